@@ -1,0 +1,93 @@
+#pragma once
+// The platform services the windows use, each behind a small interface so
+// that tests can put a recording double in its place.
+
+#include <QImage>
+#include <optional>
+#include <string>
+
+#include "core/Services.h"
+
+namespace velmora {
+
+struct GameGlobals;
+
+class Sound {
+public:
+    virtual ~Sound() = default;
+    // Plays name + ".wav" from the current directory without waiting; a new
+    // sound cuts off one still playing; a file that cannot be found gives the
+    // desktop's default alert instead.
+    virtual void PlayWave(const std::string& name) = 0;
+    // The system beep.
+    virtual void Beep() = 0;
+};
+
+// Plays a sound effect unless sound is off; with SoundOn 0 nothing is touched.
+void PlaySoundEffect(const GameGlobals& g, Sound& sound, const std::string& name);
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Opens a document, a web address or a mailto: address (Windows-1252
+    // text) with its associated program, handed over as one argument.
+    // style 1: normal with focus, 2: minimised with focus. Returns at once;
+    // a failure changes nothing and shows nothing.
+    virtual void OpenOnDesktop(const std::string& target, int style) = 0;
+};
+
+class ScreenMetrics {
+public:
+    virtual ~ScreenMetrics() = default;
+    virtual int WidthPixels() const = 0;
+    virtual int HeightPixels() const = 0;
+    // Twips per pixel from the screen's logical DPI (15 at 96 DPI).
+    virtual int TwipsPerPixelX() const = 0;
+    virtual int TwipsPerPixelY() const = 0;
+    int WidthTwips() const { return WidthPixels() * TwipsPerPixelX(); }
+    int HeightTwips() const { return HeightPixels() * TwipsPerPixelY(); }
+};
+
+class PictureLoader {
+public:
+    virtual ~PictureLoader() = default;
+    // Loads a picture file (GIF and the other Qt formats, or a Windows
+    // metafile) at its own size, found through the file lookup. A null image
+    // when the file is missing or cannot be read.
+    virtual QImage Load(const std::string& name) = 0;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A modal input box; nothing when cancelled. Texts are Windows-1252.
+    virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& proposed) = 0;
+    // A modal message box with only an OK button and no icon.
+    virtual void MessageBox(const std::string& text, const std::string& title) = 0;
+};
+
+class Process {
+public:
+    virtual ~Process() = default;
+    // The directory that holds the executable.
+    virtual std::string ProgramDirectory() const = 0;
+    virtual void SetCurrentDirectory(const std::string& dir) = 0;
+    // Ends the program at once: no window's unload handler runs.
+    virtual void EndNow() = 0;
+};
+
+// Everything a window may reach of the platform.
+struct Services {
+    Clock& clock;
+    RandomSource& random;
+    FileLookup& files;
+    Sound& sound;
+    Desktop& desktop;
+    ScreenMetrics& screen;
+    PictureLoader& pictures;
+    Dialogs& dialogs;
+    Process& process;
+};
+
+} // namespace velmora

@@ -1,0 +1,51 @@
+#pragma once
+// The word list velmora.dat: sections by genre, each line a picture, a name
+// and a description separated by the first two backslashes.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+struct GameGlobals;
+class FileLookup;
+
+inline constexpr const char* WordListFileName = "velmora.dat";
+inline constexpr int MaxCandidates = 501;
+
+// The candidate names of the chosen genre; they belong to the game window.
+struct CandidateTable {
+    std::array<std::string, MaxCandidates> CandidateNames;
+    int CandidateCount = 0;
+};
+
+// Splits text into lines: a CR, or a CR LF, ends a line; a bare LF is part
+// of the line. A last line without an end counts when not empty.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+struct NameLine {
+    std::string Picture;     // unchanged
+    std::string Name;        // trimmed of spaces, upper case
+    std::string Description; // leading spaces removed
+};
+
+// Takes a name line apart; nothing when it has fewer than two backslashes.
+std::optional<NameLine> SplitNameLine(std::string_view line);
+
+// True when the line is a section header ("<>" and the genre's name).
+bool IsSectionHeader(std::string_view line);
+
+enum class WordListStatus { Read, Missing, Unreadable };
+
+// Reads the section of GenreNames(GenreIndex) into the candidate tables
+// (pictures and texts into g). Only the first matching section is read; lines
+// with fewer than two backslashes are skipped; at most 501 lines are kept.
+WordListStatus ReadGenreNames(GameGlobals& g, CandidateTable& table, const FileLookup& files);
+
+// The same from bytes already in memory.
+void ReadGenreNamesFrom(std::string_view bytes, GameGlobals& g, CandidateTable& table);
+
+} // namespace velmora
