@@ -1,0 +1,69 @@
+#include "core/WordList.h"
+
+#include "core/GameGlobals.h"
+#include "core/Services.h"
+#include "core/Text.h"
+#include "core/TextFile.h"
+
+namespace velmora {
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    return SplitTextLines(bytes);
+}
+
+std::optional<NameLine> SplitNameLine(std::string_view line) {
+    std::size_t first = line.find('\\');
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    std::size_t second = line.find('\\', first + 1);
+    if (second == std::string_view::npos)
+        return std::nullopt;
+    NameLine fields;
+    fields.Picture = std::string(line.substr(0, first));
+    fields.Name = UpperCase(TrimSpaces(line.substr(first + 1, second - first - 1)));
+    fields.Description = TrimLeadingSpaces(line.substr(second + 1));
+    return fields;
+}
+
+bool IsSectionHeader(std::string_view line) {
+    return line.substr(0, 2) == "<>";
+}
+
+void ReadGenreNamesFrom(std::string_view bytes, GameGlobals &g, CandidateTable &table) {
+    table.CandidateCount = 0;
+    // An index outside the genre table names no genre: no section matches.
+    const bool validGenre = g.GenreIndex >= 0 && g.GenreIndex < GenreTableSize;
+    const std::string genre = validGenre ? g.GenreNames[g.GenreIndex] : std::string();
+    bool inSection = false;
+    for (const std::string &line : SplitTextLines(bytes)) {
+        if (IsSectionHeader(line)) {
+            if (inSection)
+                break;
+            inSection = validGenre && line.substr(2) == genre;
+            continue;
+        }
+        if (!inSection || table.CandidateCount >= MaxCandidates)
+            continue;
+        std::optional<NameLine> fields = SplitNameLine(line);
+        if (!fields)
+            continue; // no usable fields: the line does not count
+        const int k = table.CandidateCount++;
+        table.CandidateNames[k] = std::move(fields->Name);
+        g.CandidatePictures[k] = std::move(fields->Picture);
+        g.CandidateTexts[k] = std::move(fields->Description);
+    }
+}
+
+WordListStatus ReadGenreNames(GameGlobals &g, CandidateTable &table, const FileLookup &files) {
+    table.CandidateCount = 0;
+    std::optional<std::filesystem::path> path = files.Find(WordListFileName);
+    if (!path)
+        return WordListStatus::Missing;
+    std::optional<std::string> bytes = ReadFileBytes(*path);
+    if (!bytes)
+        return WordListStatus::Unreadable;
+    ReadGenreNamesFrom(*bytes, g, table);
+    return WordListStatus::Read;
+}
+
+} // namespace velmora
