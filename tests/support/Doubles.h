@@ -19,7 +19,7 @@ class RecordingSound : public Sound {
 public:
     std::vector<std::string> Played;
     int Beeps = 0;
-    void PlayWave(const std::string &name) override { Played.push_back(name); }
+    void PlayWave(const std::string& name) override { Played.push_back(name); }
     void Beep() override { ++Beeps; }
 };
 
@@ -30,7 +30,7 @@ public:
         int Style;
     };
     std::vector<Call> Calls;
-    void OpenOnDesktop(const std::string &target, int style) override { Calls.push_back({target, style}); }
+    void OpenOnDesktop(const std::string& target, int style) override { Calls.push_back({target, style}); }
 };
 
 class FakeScreen : public ScreenMetrics {
@@ -51,8 +51,8 @@ public:
     std::deque<std::optional<std::string>> Answers;
     std::vector<Asked> Inputs;
     std::vector<Asked> Messages; // Prompt = text
-    std::optional<std::string> InputBox(const std::string &prompt, const std::string &title,
-                                        const std::string &proposed) override {
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& proposed) override {
         Inputs.push_back({prompt, title, proposed});
         if (Answers.empty())
             return std::nullopt;
@@ -60,7 +60,7 @@ public:
         Answers.pop_front();
         return a;
     }
-    void MessageBox(const std::string &text, const std::string &title) override {
+    void MessageBox(const std::string& text, const std::string& title) override {
         Messages.push_back({text, title, ""});
     }
 };
@@ -71,7 +71,7 @@ public:
     std::vector<std::string> CurrentDirs;
     int Ended = 0;
     std::string ProgramDirectory() const override { return Dir; }
-    void SetCurrentDirectory(const std::string &dir) override {
+    void SetCurrentDirectory(const std::string& dir) override {
         CurrentDirs.push_back(dir);
         std::filesystem::current_path(dir);
     }
