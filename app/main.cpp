@@ -1,10 +1,46 @@
-#include <QApplication>
-#include <QWidget>
+// Velmora: start-up.
 
-int main(int argc, char** argv) {
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Fonts.h"
+#include "app/PlatformServices.h"
+#include "core/GameGlobals.h"
+#include "ui/AppContext.h"
+#include "ui/Form1.h"
+
+namespace {
+bool HasDisplay() {
+    for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = std::getenv(v);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "velmora: no display to show the game on; run it under Xvfb: "
+                     "xvfb-run -a -s '-screen 0 1024x768x24' %s\n",
+                     argv[0]);
+        return 1;
+    }
     QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle("Velmora");
-    w.show();
+    velmora::InstallFontSubstitutions();
+    // Every file lies beside the program.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    app.setWindowIcon(QIcon("velmora.png"));
+
+    velmora::GameGlobals globals;
+    velmora::RealServices services;
+    velmora::AppContext ctx(globals, services.services());
+    ctx.form1().Show();
     return app.exec();
 }

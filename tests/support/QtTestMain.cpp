@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
+#include "app/Fonts.h"
+
+int main(int argc, char **argv) {
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || *platform == '\0')
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    velmora::InstallFontSubstitutions();
     return RUN_ALL_TESTS();
 }

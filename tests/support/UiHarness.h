@@ -1,0 +1,80 @@
+#pragma once
+// A whole application for window tests: shared state, doubles of the
+// platform services, the real file lookup, and a temporary program directory.
+
+#include <QImage>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DirectoryFileLookup.h"
+#include "core/GameGlobals.h"
+#include "support/Doubles.h"
+#include "ui/AppContext.h"
+
+namespace velmora::testing {
+
+// Loads pictures with Qt's readers through the file lookup (no metafiles).
+class PlainPictureLoader : public PictureLoader {
+public:
+    explicit PlainPictureLoader(const FileLookup &files) : files_(files) {}
+    std::vector<std::string> Asked;
+    QImage Load(const std::string &name) override {
+        Asked.push_back(name);
+        auto path = files_.Find(name);
+        return path ? QImage(QString::fromStdString(path->string())) : QImage();
+    }
+
+private:
+    const FileLookup &files_;
+};
+
+struct UiHarness {
+    TempDir Dir;
+    GameGlobals G;
+    FakeClock ClockDouble;
+    ScriptedRandom RandomDouble;
+    DirectoryFileLookup Files;
+    RecordingSound SoundDouble;
+    RecordingDesktop DesktopDouble;
+    FakeScreen Screen;
+    PlainPictureLoader Pictures{Files};
+    ScriptedDialogs DialogsDouble;
+    RecordingProcess ProcessDouble;
+    Services S{ClockDouble, RandomDouble, Files,         SoundDouble,  DesktopDouble,
+               Screen,      Pictures,     DialogsDouble, ProcessDouble};
+    std::unique_ptr<AppContext> Ctx;
+
+    UiHarness();
+    ~UiHarness();
+    // Copies files of the shipped data/ into the program directory.
+    void CopyData(const std::vector<std::string> &names) const;
+    // Creates the application; the start window is loaded and shown.
+    AppContext &Start();
+};
+
+// While alive, answers every message window that opens: records what it
+// showed and presses OK.
+class MessageAnswerer {
+public:
+    struct Shown {
+        std::string Headline, Caption, Text;
+    };
+    explicit MessageAnswerer(AppContext &ctx);
+    ~MessageAnswerer();
+    std::vector<Shown> Messages;
+    // Called, if set, with the records window when it opens; it must close it.
+    std::function<void()> OnRecords;
+    std::vector<int> RecordsOpened; // RecordNewResult at each opening
+
+private:
+    AppContext &ctx_;
+    QTimer timer_;
+};
+
+// Processes events until the predicate holds or the time runs out.
+bool WaitUntil(const std::function<bool()> &done, int milliseconds = 3000);
+
+} // namespace velmora::testing

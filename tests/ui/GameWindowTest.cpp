@@ -1,0 +1,286 @@
+// The game window driven headless: board layout, dragging, the drop check,
+// scoring, completed boards and the end of a game.
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include "app/QtText.h"
+#include "core/Board.h"
+#include "support/UiHarness.h"
+#include "ui/Form1.h"
+#include "ui/Form8.h"
+#include "ui/Palette.h"
+#include "ui/game/Form2.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+void Mouse(QWidget *w, QEvent::Type type, float x, float y, Qt::MouseButton button = Qt::LeftButton) {
+    const QPointF local(x, y);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    UiHarness h;
+
+    // Starts the program with a word list and opens the game for genre 0.
+    Form2 &StartGame(const std::string &sectionLines, int helpPercent = 1) {
+        h.Dir.Write("velmora.dat",
+                    "<>Dragon Ball\r\n" + sectionLines + "<>Pokemon vecchi\r\nx\\PIKACHU\\y\r\n");
+        AppContext &ctx = h.Start();
+        h.G.HelpPercentChoice = static_cast<std::int16_t>(helpPercent);
+        h.G.HelpPercent = static_cast<std::int16_t>(helpPercent + 1);
+        ctx.form1().ChooseGenre(0);
+        return ctx.form2();
+    }
+    // Drags the pool letter of box p (1-based) and drops it at (x, y).
+    void Drag(Form2 &f, int p, float x, float y) {
+        const Anchor a = PoolBoxAnchor(p);
+        Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(a.X), static_cast<float>(a.Y - 40));
+        Mouse(f.Surface, QEvent::MouseMove, x, y);
+        Mouse(f.Surface, QEvent::MouseButtonRelease, x, y);
+    }
+    // The pool box that holds the first still available copy of a letter.
+    int PoolBoxOf(char letter) const {
+        for (size_t i = 0; i < h.G.RemainingLetters.size(); ++i)
+            if (h.G.RemainingLetters[i] == letter)
+                return static_cast<int>(i) + 1;
+        return 0;
+    }
+    // The centre of box k of row r.
+    static QPointF BoxCentre(int r, int k) { return QPointF(311 + 30 * (k - 1) + 8, 80 + 50 * r - 40); }
+};
+
+TEST_F(GameWindow, ShowingLaysOutTheFirstBoardOnceBeforeActivation) {
+    Form2 &f = StartGame("a.gif\\ROBOT\\Un robot.\r\n");
+    EXPECT_EQ(h.G.BoardState, 0);
+    EXPECT_EQ(h.G.LetterLimit, 4);
+    EXPECT_EQ(h.G.NameCount, 1);
+    EXPECT_EQ(h.G.BoardNames[1], "ROBOT");
+    EXPECT_EQ(h.G.LetterPool.size(), 5u);
+    EXPECT_EQ(f.windowTitle(), "Velmora   (ANONIMO) ");
+    EXPECT_EQ(f.Label1->text(), "Dragon Ball");
+    EXPECT_TRUE(f.Image1[1]->isVisible());
+    EXPECT_FALSE(f.Image1[2]->isVisible());
+    EXPECT_EQ(f.Image1[1]->toolTip(), "Clicca per un aiuto (personaggio n.1) verranno tolti 100 punti");
+    EXPECT_EQ(f.Image1[1]->pos(), QPoint(269, 73));
+
+    // Later resizes, minimising and restoring draw nothing.
+    const QImage before = f.Surface->Canvas().copy();
+    const std::string pool = h.G.LetterPool;
+    f.showNormal();
+    f.resize(500, 400);
+    f.showMinimized();
+    f.showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.G.LetterLimit, 4);
+    EXPECT_EQ(h.G.LetterPool, pool);
+    EXPECT_EQ(f.Surface->Canvas().copy(0, 0, 600, 400), before.copy(0, 0, 600, 400));
+}
+
+TEST_F(GameWindow, PoolAndRowsAreDrawnWithTheirColours) {
+    Form2 &f = StartGame("a.gif\\AB CD\\x\r\n");
+    const DrawingSurface &s = *f.Surface;
+    // Pool box 1: yellow fill from (0,130) to (26,170), dark blue border.
+    EXPECT_EQ(QColor(s.Pixel(1, 131)), QColor(255, 255, 0));
+    EXPECT_EQ(QColor(s.Pixel(26, 170)), QColor(255, 255, 0));
+    EXPECT_EQ(QColor(s.Pixel(0, 129)), QColor(0, 0, 128));
+    // Row 1: box 3 is the separator (grey), box 1 empty (light grey).
+    EXPECT_EQ(QColor(s.Pixel(311 + 60, 75)), QColor(128, 128, 128));
+    EXPECT_EQ(QColor(s.Pixel(311, 75)), QColor(192, 192, 192));
+    EXPECT_EQ(QColor(s.Pixel(305, 69)), QColor(0, 0, 128));
+}
+
+TEST_F(GameWindow, PressPicksTheLetterOfItsHitArea) {
+    // Ten names' worth of letters: two pool rows.
+    Form2 &f = StartGame("a\\ABCDEFGHIJKL\\x\r\n");
+    ASSERT_EQ(h.G.PoolLength, 12);
+    struct Case {
+        float x, y;
+        int picked;
+    } cases[] = {{0, 129, 1}, {269, 177, 9}, {0, 178, 10}, {0, 128, 0}, {300, 150, 0}, {280, 150, 0}};
+    for (const Case &c : cases) {
+        h.G.DragIndex = 0;
+        Mouse(f.Surface, QEvent::MouseButtonPress, c.x, c.y);
+        EXPECT_EQ(h.G.DragIndex, c.picked) << c.x << "," << c.y;
+        Mouse(f.Surface, QEvent::MouseButtonRelease, 0, 0);
+        EXPECT_EQ(h.G.DragIndex, 0);
+    }
+    // A press past the last pool box is silent; a right button picks too.
+    const size_t sounds = h.SoundDouble.Played.size();
+    Mouse(f.Surface, QEvent::MouseButtonPress, 100, 190);
+    EXPECT_EQ(h.G.DragIndex, 0);
+    EXPECT_EQ(h.SoundDouble.Played.size(), sounds);
+    EXPECT_EQ(h.SoundDouble.Beeps, 0);
+    Mouse(f.Surface, QEvent::MouseButtonPress, 35, 140, Qt::RightButton);
+    EXPECT_EQ(h.G.DragIndex, 2);
+    EXPECT_EQ(h.SoundDouble.Played.back(), "LASER");
+    EXPECT_TRUE(f.Picture2->isVisible());
+    EXPECT_EQ(f.Picture2->pos(), QPoint(0, 126));
+    Mouse(f.Surface, QEvent::MouseMove, 200, 300);
+    EXPECT_EQ(f.Picture2->pos(), QPoint(185, 275));
+    Mouse(f.Surface, QEvent::MouseButtonRelease, 200, 300);
+    EXPECT_FALSE(f.Picture2->isVisible());
+    EXPECT_EQ(f.Picture2->pos(), QPoint(0, 126));
+}
+
+TEST_F(GameWindow, CorrectDropIsPaintedAndScored) {
+    Form2 &f = StartGame("a\\ROBOTTINO\\x\r\n");
+    ASSERT_EQ(h.G.HelpPercent, 1);
+    const int p = PoolBoxOf('R');
+    // y = 78 is above every row: ignored.
+    Drag(f, p, 315, 78);
+    EXPECT_EQ(h.G.BoxLetters[1][0], ' ');
+    EXPECT_EQ(h.G.Score, 0);
+    // y = 79 just right of x0 counts for box 1 of row 1.
+    Drag(f, p, 311.5f, 79);
+    EXPECT_EQ(h.G.BoxLetters[1][0], 'R');
+    EXPECT_EQ(h.G.Score, 3000);
+    EXPECT_EQ(f.Label3->text(), "Punti: 3000");
+    EXPECT_EQ(h.G.RemainingLetters[p - 1], ' ');
+    EXPECT_EQ(h.SoundDouble.Played.back(), "SOUND2");
+    const DrawingSurface &s = *f.Surface;
+    EXPECT_EQ(QColor(s.Pixel(306, 71)), QColor(0, 255, 255)); // light cyan fill
+    EXPECT_EQ(QColor(s.Pixel(305, 69)), QColor(128, 0, 128)); // magenta border
+    EXPECT_EQ(QColor(s.Pixel(310, 112)), QColor(128, 0, 0));  // red bar
+    const Anchor a = PoolBoxAnchor(p);
+    EXPECT_EQ(QColor(s.Pixel(a.X + 7, a.Y - 40)), QColor(255, 255, 0)); // emptied pool box
+
+    // A drop on a filled box beeps and leaves the letter in the pool.
+    const int o = PoolBoxOf('O');
+    Drag(f, o, 320, 90);
+    EXPECT_EQ(h.SoundDouble.Beeps, 1);
+    EXPECT_EQ(h.G.RemainingLetters[o - 1], 'O');
+    EXPECT_EQ(h.G.Score, 3000);
+    // Past the end of the name or below the last row: nothing, no sound.
+    Drag(f, o, 311 + 30 * 10 + 5, 90);
+    Drag(f, o, 320, 150);
+    EXPECT_EQ(h.SoundDouble.Beeps, 1);
+    EXPECT_EQ(h.G.RemainingLetters[o - 1], 'O');
+}
+
+TEST_F(GameWindow, DropOnASeparatorSaysOops) {
+    Form2 &f = StartGame("a\\AB CDEFGH\\x\r\n");
+    MessageAnswerer answers(*h.Ctx);
+    Drag(f, PoolBoxOf('A'), 311 + 60 + 5, 90);
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_EQ(answers.Messages[0].Headline, "OOPS!");
+    EXPECT_EQ(answers.Messages[0].Caption, "Velmora  - spazio separatore!");
+    EXPECT_EQ(answers.Messages[0].Text,
+              "Attento, in quella posizione non va messa nessuna lettera, deve rimanere uno spazio.");
+    EXPECT_EQ(h.SoundDouble.Played.back(), "Dindin");
+    EXPECT_EQ(h.G.Score, 0);
+    EXPECT_EQ(h.G.BoardState, 0);
+}
+
+TEST_F(GameWindow, WrongLetterEndsTheGameNamingTheLetter) {
+    Form2 &f = StartGame("a\\ROBOT\\x\r\n");
+    MessageAnswerer answers(*h.Ctx);
+    QPointer<Form2> window(&f);
+    const QPointF box2 = BoxCentre(1, 2);
+    Drag(f, PoolBoxOf('T'), static_cast<float>(box2.x()), static_cast<float>(box2.y()));
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_EQ(answers.Messages[0].Headline, "MALE!");
+    EXPECT_EQ(answers.Messages[0].Caption, "Velmora  - Fine della partita!");
+    EXPECT_EQ(
+        answers.Messages[0].Text,
+        "Mi dispiace, hai commesso un errore, la partita \xE8 terminata.\n"
+        "In quella posizione occorreva piazzare la lettera 'O' in quanto la parola da indovinare era ROBOT");
+    EXPECT_EQ(h.G.BoardState, 'O');
+    EXPECT_EQ(h.SoundDouble.Played.back(), "Rochan3");
+    EXPECT_TRUE(answers.RecordsOpened.empty()); // no points, no records window
+    EXPECT_EQ(h.Ctx->Form2IfLoaded(), nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    // The start window is in front again and has reset the score.
+    EXPECT_EQ(h.Ctx->ActiveForm(), static_cast<FormWindow *>(&h.Ctx->form1()));
+    EXPECT_EQ(h.G.Score, 0);
+    EXPECT_EQ(h.G.HelpPercent, 1);
+}
+
+TEST_F(GameWindow, CompletedBoardAddsTheBonusAndLaysOutABiggerOne) {
+    Form2 &f = StartGame("a\\ROBOT\\x\r\nb\\MAGO\\y\r\nc\\FATA\\z\r\n");
+    MessageAnswerer answers(*h.Ctx);
+    // Finish whatever board came first.
+    h.G.ElapsedSeconds = 40;
+    const int names = h.G.NameCount;
+    for (int r = 1; r <= names; ++r) {
+        const std::string name = h.G.BoardNames[r];
+        for (size_t k = 0; k < name.size(); ++k) {
+            const QPointF c = BoxCentre(r, static_cast<int>(k) + 1);
+            Drag(f, PoolBoxOf(name[k]), static_cast<float>(c.x()), static_cast<float>(c.y()));
+        }
+    }
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_EQ(answers.Messages[0].Headline, "BENE!");
+    EXPECT_EQ(answers.Messages[0].Caption, "Velmora  - Complimenti vivissimi.");
+    EXPECT_EQ(h.G.LetterLimit, 8);
+    EXPECT_EQ(h.G.BoardState, 0);
+    EXPECT_GT(h.G.Score, 0);
+    EXPECT_EQ(answers.Messages[0].Text,
+              "Hai indovinato tutto bene! ed hai raggiunto " + std::to_string(h.G.Score) + " punti.");
+    EXPECT_FALSE(f.Text1->isVisible());
+}
+
+TEST_F(GameWindow, ClockShowsMinutesAndSecondsOfTheBoard) {
+    Form2 &f = StartGame("a\\ROBOT\\x\r\n");
+    struct Case {
+        double elapsed;
+        const char *caption;
+    } cases[] = {{59, "Min. 0  Sec. 59"},
+                 {60, "Min. 1  Sec. 0"},
+                 {3600, "Min. 60  Sec. 0"},
+                 {125.7, "Min. 2  Sec. 5"}};
+    for (const Case &c : cases) {
+        h.ClockDouble.Now = h.G.StartTime + c.elapsed;
+        f.Timer1_Timer();
+        EXPECT_EQ(f.Label2->text(), c.caption);
+    }
+}
+
+TEST(MessageWindow, FillsItsBoxesAndCyclesTheColours) {
+    UiHarness h;
+    AppContext &ctx = h.Start();
+    Form8::BlinkLetter = 0;
+    Form8::BlinkColor = 0;
+    h.G.MessageHeadline = "OK";
+    h.G.MessageTitle = "";
+    Form8 &f = ctx.form8();
+    EXPECT_EQ(f.windowTitle(), "Velmora  - ");
+    EXPECT_EQ(f.Label1[0]->text(), "O");
+    EXPECT_EQ(f.Label1[1]->text(), "K");
+    EXPECT_EQ(f.Label1[2]->text(), "");
+    f.Timer1->stop();
+    auto colours = [&](int box) {
+        return std::make_pair(f.Label1[box]->palette().color(QPalette::WindowText),
+                              f.Label1[box]->palette().color(QPalette::Window));
+    };
+    f.Timer1_Timer();
+    EXPECT_EQ(colours(0), std::make_pair(QBColor(1), QBColor(14)));
+    f.Timer1_Timer();
+    EXPECT_EQ(colours(1), std::make_pair(QBColor(2), QBColor(13)));
+    for (int i = 0; i < 4; ++i)
+        f.Timer1_Timer();
+    EXPECT_EQ(colours(0), std::make_pair(QBColor(6), QBColor(9)));
+    f.Timer1_Timer(); // seventh tick
+    f.Unload();
+    EXPECT_EQ(Form8::BlinkLetter, 2);
+    EXPECT_EQ(Form8::BlinkColor, 7);
+    // The counters carry on into the next message.
+    Form8 &next = ctx.form8();
+    next.Timer1->stop();
+    next.Timer1_Timer();
+    EXPECT_EQ(next.Label1[2]->palette().color(QPalette::WindowText), QBColor(8));
+    EXPECT_EQ(next.Label1[2]->palette().color(QPalette::Window), QBColor(7));
+}
+
+} // namespace

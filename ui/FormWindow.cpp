@@ -1,0 +1,90 @@
+#include "ui/FormWindow.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+#include "ui/AppContext.h"
+
+namespace velmora {
+
+FormWindow::FormWindow(AppContext &ctx, const QString &objectName)
+    : QWidget(nullptr), ctx_(ctx), twips_(ctx.s.screen) {
+    setObjectName(objectName);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+FormWindow::~FormWindow() {
+    ctx_.Forget(this);
+}
+
+GameGlobals &FormWindow::g() const {
+    return ctx_.g;
+}
+Services &FormWindow::s() const {
+    return ctx_.s;
+}
+
+void FormWindow::Show() {
+    if (unloading_)
+        return;
+    if (!isVisible()) {
+        const bool first = !shownOnce_;
+        shownOnce_ = true;
+        inShow_ = true;
+        ShowWindow();
+        inShow_ = false;
+        // The first Resize after a show comes before the activation, whatever
+        // order the desktop delivers its own events in.
+        if (first)
+            Form_Resize();
+    }
+    ctx_.BringForward(this);
+    ctx_.Shown(this);
+}
+
+void FormWindow::ShowModal() {
+    QPointer<FormWindow> self(this);
+    modal_ = true;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &FormWindow::Unloaded, &loop, &QEventLoop::quit);
+    Show();
+    if (self && !unloading_)
+        loop.exec();
+}
+
+void FormWindow::Unload() {
+    if (unloading_)
+        return;
+    unloading_ = true;
+    Form_Unload();
+    hide();
+    ctx_.Unloading(this);
+    emit Unloaded();
+    deleteLater();
+}
+
+void FormWindow::CentreOnScreen() {
+    const ScreenMetrics &sc = ctx_.s.screen;
+    QSize frame = frameGeometry().size().expandedTo(size());
+    move((sc.WidthPixels() - frame.width()) / 2, (sc.HeightPixels() - frame.height()) / 2);
+}
+
+void FormWindow::SetClientSizeTwips(int width, int height) {
+    setFixedSize(twips_.X(width), twips_.Y(height));
+}
+
+void FormWindow::closeEvent(QCloseEvent *event) {
+    // Closing by the close box or the system menu unloads like any other way.
+    event->ignore();
+    Unload();
+}
+
+void FormWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (!inShow_ && shownOnce_ && !unloading_)
+        Form_Resize();
+}
+
+} // namespace velmora

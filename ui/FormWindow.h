@@ -1,0 +1,66 @@
+#pragma once
+// A window of the game: created on first touch (its Form_Load runs then),
+// destroyed on unload. Showing gives Form_Resize before Form_Activate on every
+// desktop; closing a window uncovers and activates the one beneath.
+
+#include <QWidget>
+
+#include "ui/Twips.h"
+
+namespace velmora {
+
+class AppContext;
+struct GameGlobals;
+struct Services;
+
+class FormWindow : public QWidget {
+    Q_OBJECT
+public:
+    FormWindow(AppContext &ctx, const QString &objectName);
+    ~FormWindow() override;
+
+    virtual void Form_Load() {}
+    virtual void Form_Resize() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Paint() {}
+    virtual void Form_Unload() {}
+
+    // Shows the window without waiting; the first showing runs one
+    // Form_Resize, then the window is activated.
+    void Show();
+    // Shows the window modally: returns when it has been unloaded.
+    void ShowModal();
+    // Runs Form_Unload and destroys the window; safe from its own handlers.
+    void Unload();
+    bool IsUnloading() const { return unloading_; }
+    bool IsModal() const { return modal_; }
+
+    // Centres the window on the screen, as the windows do at load.
+    void CentreOnScreen();
+    // Sets the client area's size in twips.
+    void SetClientSizeTwips(int width, int height);
+
+signals:
+    void Unloaded();
+
+protected:
+    GameGlobals &g() const;
+    Services &s() const;
+    const Twips &twips() const { return twips_; }
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Called by Show() in place of a plain show (the game window maximises).
+    virtual void ShowWindow() { show(); }
+
+    AppContext &ctx_;
+
+private:
+    friend class AppContext;
+    Twips twips_;
+    bool unloading_ = false;
+    bool modal_ = false;
+    bool inShow_ = false;
+    bool shownOnce_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,110 @@
+#pragma once
+// The game window: the board, the letter play, the clock and the menus.
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <array>
+
+#include "core/WordList.h"
+#include "ui/DrawingSurface.h"
+#include "ui/FormWindow.h"
+
+namespace velmora {
+
+class Form2 : public FormWindow {
+    Q_OBJECT
+public:
+    explicit Form2(AppContext &ctx);
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_Unload() override;
+    void Timer1_Timer();
+
+    // Board setup (Form2.cpp).
+    void LayoutBoard();
+
+    // Letter play (Form2Play.cpp).
+    void Form_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    void Form_MouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    void Form_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+
+    // Help buttons and the hidden list of names (Form2Help.cpp).
+    void Image1_MouseDown(int index);
+    void Image1_MouseUp(int index);
+    void Image1_Click(int index);
+    void Picture1_MouseDown(Qt::KeyboardModifiers shift);
+
+    // Menu commands (Form2Menu.cpp).
+    void BuildMenus();
+    void Records_Click();
+    void Indietro_Click();
+    void Nome_Click();
+    void menusuono_Click();
+    void Difficolt_Click();
+    void FineGioco_Click();
+    void aiuto_Click();
+    void about_Click();
+    void Menudo_Click();
+    void MenuMWB_Click();
+    void MenuMail_Click();
+    void MenuMHP_Click();
+    void Picture3_Click();
+    void Picture3_MouseMove();
+
+    // The client area below the menu bar, where the board is drawn.
+    DrawingSurface *Surface;
+    QMenuBar *MenuBar;
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QPlainTextEdit *Text1;
+    QLabel *Picture1;
+    QLabel *Picture2;
+    QLabel *Picture3;
+    std::array<QLabel *, 25> Image1;
+    QTimer *Timer1;
+
+    // Menus.
+    QMenu *File = nullptr;
+    QAction *Records = nullptr;
+    QAction *Indietro = nullptr;
+    QAction *Nome = nullptr;
+    QAction *menusuono = nullptr;
+    QAction *Difficolt = nullptr;
+    QAction *FineGioco = nullptr;
+    QMenu *help = nullptr;
+    QAction *aiuto = nullptr;
+    QAction *Menudo = nullptr;
+    QAction *MenuMWB = nullptr;
+    QAction *MenuMail = nullptr;
+    QAction *MenuMHP = nullptr;
+    QAction *about = nullptr;
+
+    // The candidate names of the genre; the layout empties chosen ones.
+    CandidateTable Candidates;
+
+    // Help button state: whether Image1(i) shows a picture at its own size.
+    std::array<bool, 25> Image1Showing{};
+
+    // The names area's left edge A (Label3's right edge), in pixels.
+    float NamesAreaLeft() const;
+    // Draws a letter centred in the box of anchor (X, Y), in the window's font.
+    void DrawBoxLetter(int X, int Y, char letter);
+    void UpdateScoreLabel();
+
+protected:
+    void ShowWindow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void HideTile();
+};
+
+} // namespace velmora
