@@ -1,0 +1,246 @@
+#include "core/Records.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/DirectoryFileLookup.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+
+namespace fs = std::filesystem;
+
+namespace velmora {
+
+namespace {
+
+constexpr std::size_t NameColumns = 10;  // columns 1 to 10
+constexpr std::size_t PointsColumn = 12; // columns 12 to 19
+constexpr std::size_t PointsWidth = 8;
+constexpr std::size_t GenreColumn = 20;
+// The largest number the points columns hold.
+constexpr std::int32_t MaxWrittenPoints = 99999999;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+std::int32_t ReadPoints(const std::string &line) {
+    if (line.size() < PointsColumn)
+        return 0;
+    std::int32_t points = 0;
+    for (char c : line.substr(PointsColumn - 1, PointsWidth)) {
+        if (IsBlank(c))
+            continue;
+        if (c < '0' || c > '9')
+            break;
+        points = points * 10 + (c - '0'); // at most 8 digits: no overflow
+    }
+    return points;
+}
+
+std::string PadRight(std::string s, std::size_t width) {
+    if (s.size() < width)
+        s.append(width - s.size(), ' ');
+    return s;
+}
+
+// Digits zero-filled to at least five, grouped by thousands.
+std::string GroupedPoints(std::int32_t points, std::string_view separator) {
+    long long value = points;
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? -value : value);
+    if (digits.size() < 5)
+        digits.insert(0, 5 - digits.size(), '0');
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return negative ? "-" + out : out;
+}
+
+bool WriteAll(int fd, const std::string &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Creates a new file beside target that no one else uses; -1 on failure.
+int CreateTemporary(const fs::path &target, fs::path &temporary) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path dir = target.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = dir / (target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter++));
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void SyncDirectory(const fs::path &dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+void ReadRecordsFrom(std::string_view bytes, RecordsTable &table) {
+    const std::vector<std::string> lines = SplitTextLines(bytes, RecordSlots);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        const std::size_t k = i + 1;
+        table.RecordNames[k] = line.substr(0, NameColumns);
+        table.RecordPoints[k] = ReadPoints(line);
+        table.RecordGenres[k] = line.size() >= GenreColumn ? line.substr(GenreColumn - 1) : std::string();
+    }
+}
+
+RecordsRead ReadRecordsFile(RecordsTable &table, const FileLookup &files) {
+    std::optional<fs::path> path = files.Find(RecordsFileName);
+    if (!path)
+        return RecordsRead::Missing;
+    std::optional<std::string> bytes = ReadFileBytes(*path);
+    if (!bytes)
+        return RecordsRead::Unreadable;
+    ReadRecordsFrom(*bytes, table);
+    return RecordsRead::Read;
+}
+
+void EnterResult(RecordsTable &table, const std::string &name, std::int32_t points,
+                 const std::string &genre) {
+    table.RecordNames[RecordsShown + 1] = name;
+    table.RecordPoints[RecordsShown + 1] = points;
+    table.RecordGenres[RecordsShown + 1] = genre;
+}
+
+void SortRecords(RecordsTable &table) {
+    // Bubble passes that end at the last swap; equal points never swap, so
+    // the earlier of two equal results stays above.
+    int limit = RecordSlots - 1;
+    while (limit >= 1) {
+        int lastSwap = 0;
+        for (int j = 1; j <= limit; ++j) {
+            if (table.RecordPoints[j] < table.RecordPoints[j + 1]) {
+                std::swap(table.RecordNames[j], table.RecordNames[j + 1]);
+                std::swap(table.RecordPoints[j], table.RecordPoints[j + 1]);
+                std::swap(table.RecordGenres[j], table.RecordGenres[j + 1]);
+                lastSwap = j;
+            }
+        }
+        if (lastSwap == 0)
+            break;
+        limit = lastSwap - 1;
+    }
+}
+
+std::string RecordLine(const std::string &name, std::int32_t points, const std::string &genre) {
+    // Points are clamped to 0 .. 99999999 so that the genre always starts at
+    // column 20; play never reaches either bound.
+    const std::int32_t written = std::clamp<std::int32_t>(points, 0, MaxWrittenPoints);
+    return PadRight(name.substr(0, NameColumns), PointsColumn - 1) +
+           PadRight(std::to_string(written), PointsWidth) + genre;
+}
+
+std::string RecordsFileText(const RecordsTable &table) {
+    std::string text;
+    for (int r = 1; r <= RecordsShown; ++r)
+        text += RecordLine(table.RecordNames[r], table.RecordPoints[r], table.RecordGenres[r]) + "\r\n";
+    return text;
+}
+
+bool WriteRecordsFile(const RecordsTable &table, const FileLookup &files) {
+    fs::path target = ResolveForWriting(files, RecordsFileName);
+    std::error_code ec;
+    if (fs::is_symlink(target, ec)) {
+        fs::path real = fs::canonical(target, ec);
+        if (!ec)
+            target = real;
+    }
+    // The file is replaced by a rename, which would ignore a read-only file:
+    // honour its mode explicitly, and give the new file the same one.
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed && ::access(target.c_str(), W_OK) != 0)
+        return false;
+
+    fs::path temporary;
+    const int fd = CreateTemporary(target, temporary);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    if (existed && S_ISREG(old.st_mode))
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, RecordsFileText(table));
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) {
+        fs::rename(temporary, target, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    SyncDirectory(target.parent_path());
+    return true;
+}
+
+int FindRank(const RecordsTable &table, const std::string &name, std::int32_t points) {
+    int rank = 0;
+    for (int r = 1; r <= RecordsShown; ++r)
+        if (table.RecordNames[r] == name && table.RecordPoints[r] == points)
+            rank = r;
+    return rank;
+}
+
+std::string RecordsHeader() {
+    return " N. - Giocatore    -  Punti  Genere";
+}
+
+std::string RecordRow(const RecordsTable &table, int r, std::string_view thousandsSeparator) {
+    if (r < 1 || r > RecordSlots)
+        return {};
+    std::string rank = std::to_string(r);
+    if (rank.size() < 2)
+        rank.insert(0, 1, '0');
+    const std::string name = (table.RecordNames[r] + std::string(12, ' ')).substr(0, 12);
+    return " " + rank + " - " + name + " - " + " " +
+           GroupedPoints(table.RecordPoints[r], thousandsSeparator) + " " + table.RecordGenres[r];
+}
+
+RecordsUpdate UpdateRecordsTable(RecordsTable &table, const FileLookup &files, bool newResult,
+                                 const std::string &playerName, std::int32_t score,
+                                 const std::string &genreName) {
+    RecordsUpdate update;
+    update.ReadStatus = ReadRecordsFile(table, files);
+    if (newResult) {
+        EnterResult(table, playerName, score, genreName);
+        SortRecords(table);
+        // Writing over a file that could not be read would lose its results.
+        update.SaveFailed = update.ReadStatus == RecordsRead::Unreadable || !WriteRecordsFile(table, files);
+    }
+    const int rank = FindRank(table, playerName, score);
+    update.RankFound = rank != 0;
+    update.Rank = update.RankFound ? rank : 1;
+    return update;
+}
+
+} // namespace velmora
