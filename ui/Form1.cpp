@@ -273,10 +273,11 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     if (watched == Picture2) {
-        if (type == QEvent::MouseMove)
+        if (type == QEvent::MouseMove) {
             Picture2_MouseMove();
-        else if (type == QEvent::MouseButtonRelease &&
-                 Picture2->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            return true;
+        } else if (type == QEvent::MouseButtonRelease &&
+                   Picture2->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
             Picture2_Click();
         return false;
     }
@@ -289,10 +290,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
         if (target == nullptr)
             continue;
         if (type == QEvent::MouseMove) {
+            // Consumed here, so the move does not reach the background too.
             if (target == pittura[gi])
                 pittura_MouseMove(gi);
             else
                 Label3_MouseMove(gi);
+            return true;
         } else if (type == QEvent::MouseButtonRelease &&
                    target->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
             if (target == pittura[gi])

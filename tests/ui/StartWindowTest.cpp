@@ -1,0 +1,130 @@
+// The start window: loading, the low-resolution warning, the name box,
+// hovering the genres and choosing one.
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include "app/QtText.h"
+#include "support/UiHarness.h"
+#include "ui/Form1.h"
+#include "ui/game/Form2.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+void MoveOver(QWidget *w) {
+    const QPointF p(5, 5);
+    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Click(QWidget *w) {
+    const QPointF p(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST(StartWindow, WarnsOnlyOnAScreenNarrowerThan800) {
+    struct Case {
+        int width, height;
+        bool warned;
+    } cases[] = {{640, 480, true}, {799, 600, true}, {800, 600, false}, {1024, 768, false}};
+    for (const Case &c : cases) {
+        UiHarness h;
+        h.Screen.Width = c.width;
+        h.Screen.Height = c.height;
+        h.Start();
+        ASSERT_EQ(h.DialogsDouble.Messages.size(), c.warned ? 1u : 0u) << c.width;
+        if (!c.warned)
+            continue;
+        const std::string size = "(" + std::to_string(c.width) + "x" + std::to_string(c.height) + " pixel) ,";
+        const std::string &text = h.DialogsDouble.Messages[0].Prompt;
+        EXPECT_EQ(text.rfind("Velmora : \xE8 stata rilevata una risoluzione video molto bassa " + size, 0),
+                  0u);
+        EXPECT_NE(text.find("scegliere una adeguata risoluzione video."), std::string::npos);
+        EXPECT_EQ(h.DialogsDouble.Messages[0].Title, "Velmora");
+    }
+}
+
+TEST(StartWindow, LoadsTheRunAndPutsTheNameInTheBox) {
+    UiHarness h;
+    h.Dir.Write("velmora.ini", "Nome=\r\nSuono=-1\r\n");
+    AppContext &ctx = h.Start();
+    Form1 &f = ctx.form1();
+    EXPECT_EQ(h.ProcessDouble.CurrentDirs.front(), h.Dir.Path().string());
+    EXPECT_EQ(h.G.GenreNames[4], "Digimon difficili");
+    EXPECT_EQ(f.Label3[4]->text(), "Digimon difficili");
+    EXPECT_EQ(f.pittura[2]->toolTip(), "Pokemon Nuovi");
+    EXPECT_EQ(f.pittura[1]->palette().color(QPalette::Window), QColor(128, 0, 128));
+    EXPECT_NE(ctx.Form2IfLoaded(), nullptr); // created hidden at load
+    EXPECT_FALSE(ctx.Form2IfLoaded()->isVisible());
+    EXPECT_EQ(h.SoundDouble.Played, std::vector<std::string>{"00"});
+    // The first paint: a new game with 41 percent help.
+    EXPECT_EQ(h.G.HelpPercentChoice, 41);
+    EXPECT_EQ(h.G.HelpPercent, 41);
+    // An empty name from the file shows Anonimo and stores it in capitals.
+    EXPECT_EQ(f.Text1->text(), "Anonimo");
+    EXPECT_EQ(h.G.PlayerName, "ANONIMO");
+    EXPECT_EQ(f.Text1->selectedText(), "Anonimo");
+    f.Text1->setText("gi\xC3\xB2");
+    EXPECT_EQ(h.G.PlayerName, "GI\xD2");
+}
+
+TEST(StartWindow, HoverSwapsTheBackgroundOnceAndLabelsChooseLikePictures) {
+    UiHarness h;
+    h.Dir.Write("velmora.dat", "<>Digimon\r\na\\AGUMON\\x\r\n");
+    AppContext &ctx = h.Start();
+    Form1 &f = ctx.form1();
+    h.SoundDouble.Played.clear();
+    MoveOver(f.pittura[0]);
+    EXPECT_TRUE(h.SoundDouble.Played.empty());
+    EXPECT_TRUE(ctx.HandPointerShown());
+    MoveOver(f.pittura[3]);
+    MoveOver(f.pittura[3]);
+    MoveOver(f.pittura[0]);
+    EXPECT_EQ(h.SoundDouble.Played, (std::vector<std::string>{"03", "00"}));
+    EXPECT_EQ(f.LastHoveredGenre, 0);
+    MoveOver(f.Surface);
+    EXPECT_FALSE(ctx.HandPointerShown());
+
+    Click(f.Label3[3]);
+    EXPECT_EQ(h.G.GenreIndex, 3);
+    ASSERT_NE(ctx.Form2IfLoaded(), nullptr);
+    EXPECT_TRUE(ctx.form2().isVisible());
+    EXPECT_EQ(h.G.BoardNames[1], "AGUMON");
+}
+
+TEST(StartWindow, WithSoundOffNoSoundIsPlayed) {
+    UiHarness h;
+    h.Dir.Write("velmora.ini", "Nome=PIPPO\r\nSuono=0\r\n");
+    AppContext &ctx = h.Start();
+    MoveOver(ctx.form1().pittura[2]);
+    EXPECT_TRUE(h.SoundDouble.Played.empty());
+    EXPECT_EQ(ctx.form1().Text1->text(), "PIPPO");
+}
+
+TEST(StartWindow, ButtonsAndBannerOpenTheirTargets) {
+    UiHarness h;
+    AppContext &ctx = h.Start();
+    Form1 &f = ctx.form1();
+    f.Command2->click();
+    f.Command3->click();
+    Click(f.Picture2);
+    ASSERT_EQ(h.DesktopDouble.Calls.size(), 3u);
+    EXPECT_EQ(h.DesktopDouble.Calls[0].Target, "Velmora.htm");
+    EXPECT_EQ(h.DesktopDouble.Calls[1].Target, "mwb.htm");
+    EXPECT_EQ(h.DesktopDouble.Calls[2].Target.rfind("http", 0), 0u);
+    for (const auto &c : h.DesktopDouble.Calls)
+        EXPECT_EQ(c.Style, 2);
+    f.Command1->click();
+    EXPECT_EQ(h.ProcessDouble.Ended, 1);
+}
+
+} // namespace
