@@ -1,0 +1,172 @@
+// The help buttons of the name rows and the hidden list of names, driven
+// through mouse presses on the real game window.
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "app/QtText.h"
+#include "support/UiHarness.h"
+#include "ui/Form1.h"
+#include "ui/game/Form2.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPointF local(3, 3);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton, held, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+class HelpButtons : public ::testing::Test {
+protected:
+    UiHarness h;
+    Form2* f = nullptr;
+
+    // A Digimon board of two names; button 1 stands at left 300.
+    void SetUp() override {
+        AppContext& ctx = h.Start();
+        ctx.form1().ChooseGenre(3);
+        f = &ctx.form2();
+        h.G.NameCount = 2;
+        h.G.BoardNames[1] = "AGUMON";
+        h.G.BoardNames[2] = "GABUMON";
+        h.G.HelpPictures[1] = "agumon.gif";
+        h.G.HelpPictures[2] = "gabumon.gif";
+        h.G.HelpTexts[1] = "Un piccolo dinosauro arancione.";
+        h.G.HelpTexts[2] = "Porta una pelliccia di lupo.";
+        for (int i = 1; i <= 4; ++i)
+            f->Image1[i]->show();
+        f->Image1[1]->move(300, 73);
+        f->Image1[2]->move(300, 123);
+    }
+    // A picture file of the given size (any format the loader can read).
+    void Picture(const std::string& name, int width, int height) const {
+        std::filesystem::create_directories((h.Dir.Path() / name).parent_path());
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(QString::fromStdString((h.Dir.Path() / name).string()), "PNG"));
+    }
+    void Press(int i) { Mouse(f->Image1[i], QEvent::MouseButtonPress); }
+    void Release(int i) { Mouse(f->Image1[i], QEvent::MouseButtonRelease); }
+    std::vector<bool> Visible() const {
+        std::vector<bool> v;
+        for (int i = 1; i <= 4; ++i)
+            v.push_back(f->Image1[i]->isVisible());
+        return v;
+    }
+};
+
+TEST_F(HelpButtons, EachClickCostsAHundredPointsNeverBelowZero) {
+    struct Case {
+        std::int32_t before, after;
+        int clicks;
+    } cases[] = {{3000, 2900, 1}, {3000, 2800, 2}, {50, 0, 1}, {0, 0, 1}, {100, 0, 1}};
+    for (const Case& c : cases) {
+        h.G.Score = c.before;
+        for (int k = 0; k < c.clicks; ++k) {
+            Press(1);
+            Release(1);
+        }
+        EXPECT_EQ(h.G.Score, c.after) << c.before;
+        EXPECT_EQ(f->Label3->text(), QString("Punti: %1").arg(c.after));
+        // The description is shown whatever the score.
+        EXPECT_EQ(f->Text1->toPlainText(), "Un piccolo dinosauro arancione.");
+    }
+}
+
+TEST_F(HelpButtons, PressShowsTheGenrePictureAndReleasePutsTheButtonBack) {
+    Picture("03/agumon.gif", 100, 60);
+    Picture("agumon.gif", 50, 40);
+    QLabel* b = f->Image1[1];
+    const QSize small = f->Image1[24]->size();
+
+    Press(1);
+    EXPECT_EQ(h.Pictures.Asked.back(), "03\\agumon.gif");
+    EXPECT_EQ(b->geometry(), QRect(235, 73, 100, 60));
+    EXPECT_FALSE(b->hasScaledContents());
+    EXPECT_EQ(b->pixmap().size(), QSize(100, 60));
+    EXPECT_EQ(Visible(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_TRUE(f->Text1->isVisible());
+    EXPECT_EQ(f->Text1->toPlainText(), "Un piccolo dinosauro arancione.");
+    EXPECT_EQ(h.SoundDouble.Played.back(), "DINDIN");
+
+    Release(1);
+    const int left = static_cast<int>(f->NamesAreaLeft()) + 2;
+    EXPECT_EQ(b->geometry(), QRect(left, 73, small.width(), small.height()));
+    EXPECT_TRUE(b->hasScaledContents());
+    // Rows beyond the board stay hidden; the description stays.
+    EXPECT_EQ(Visible(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(f->Text1->toPlainText(), "Un piccolo dinosauro arancione.");
+
+    // A later press on another row replaces it.
+    Press(2);
+    EXPECT_EQ(Visible(), (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(f->Text1->toPlainText(), "Porta una pelliccia di lupo.");
+    EXPECT_EQ(h.Pictures.Asked.back(), "NESSUN_AIUTO.gif");
+}
+
+TEST_F(HelpButtons, PictureIsLookedForInTheGenreThenBesideTheProgramThenTheStandIn) {
+    struct Case {
+        std::vector<std::pair<std::string, int>> files; // name, width
+        std::string shown;
+        int width;
+    } cases[] = {
+        {{{"agumon.gif", 50}}, "agumon.gif", 50},
+        {{{"03/AGUMON.GIF", 70}, {"NESSUN_AIUTO.gif", 80}}, "03\\agumon.gif", 70},
+        {{{"02/agumon.gif", 60}, {"NESSUN_AIUTO.gif", 80}}, "NESSUN_AIUTO.gif", 80},
+    };
+    for (const Case& c : cases) {
+        for (const char* d : {"02", "03"})
+            std::filesystem::remove_all(h.Dir.Path() / d);
+        for (const char* n : {"agumon.gif", "NESSUN_AIUTO.gif"})
+            std::filesystem::remove(h.Dir.Path() / n);
+        for (const auto& [name, width] : c.files)
+            Picture(name, width, 30);
+        f->Image1[1]->move(300, 73);
+        Press(1);
+        EXPECT_EQ(h.Pictures.Asked.back(), c.shown);
+        EXPECT_EQ(f->Image1[1]->width(), c.width) << c.shown;
+        EXPECT_EQ(f->Image1[1]->x(), 300 - c.width + 35) << c.shown;
+        Release(1);
+    }
+}
+
+TEST_F(HelpButtons, UnreadablePictureKeepsTheButtonsPictureButStillMovesAndDescribes) {
+    h.Dir.Write("03/agumon.gif", "GIF89a not really a picture");
+    QLabel* b = f->Image1[1];
+    QPixmap own(20, 30);
+    own.fill(Qt::blue);
+    b->setPixmap(own);
+
+    Press(1);
+    EXPECT_EQ(h.Pictures.Asked.back(), "03\\agumon.gif");
+    EXPECT_EQ(b->pixmap().size(), QSize(20, 30));
+    EXPECT_FALSE(b->hasScaledContents());
+    EXPECT_EQ(b->geometry(), QRect(300 - 20 + 35, 73, 20, 30));
+    EXPECT_EQ(f->Text1->toPlainText(), "Un piccolo dinosauro arancione.");
+    h.G.Score = 3000;
+    Release(1);
+    EXPECT_EQ(h.G.Score, 2900);
+    EXPECT_TRUE(b->hasScaledContents());
+}
+
+TEST_F(HelpButtons, ShiftCtrlAltOnTheGenrePictureListsTheBoardsNames) {
+    f->Text1->setPlainText("prima");
+    f->Text1->hide();
+    Mouse(f->Picture1, QEvent::MouseButtonPress, Qt::ShiftModifier | Qt::ControlModifier);
+    Mouse(f->Picture1, QEvent::MouseButtonPress, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(f->Text1->isVisible());
+    EXPECT_EQ(f->Text1->toPlainText(), "prima");
+
+    Mouse(f->Picture1, QEvent::MouseButtonPress, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(f->Text1->isVisible());
+    EXPECT_EQ(f->Text1->toPlainText(), "(2) - GABUMON   (1) - AGUMON   (0) -    ");
+}
+
+} // namespace
