@@ -15,8 +15,8 @@
 
 namespace {
 bool HasDisplay() {
-    for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char *value = std::getenv(v);
+    for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(v);
         if (value != nullptr && *value != '\0')
             return true;
     }
@@ -24,7 +24,7 @@ bool HasDisplay() {
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "velmora: no display to show the game on; run it under Xvfb: "

@@ -37,7 +37,7 @@ std::string Section500() {
     return text + "<>Pokemon vecchi\r\nx\\PIKACHU\\y\r\n";
 }
 
-void ComposeSevenNames(benchmark::State &state) {
+void ComposeSevenNames(benchmark::State& state) {
     RealServices services;
     GameGlobals g;
     FillGenreTables(g);
@@ -69,7 +69,7 @@ struct GameFixture {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         const std::filesystem::path data = std::filesystem::path(VELMORA_RUNTIME_DIR);
-        for (const char *f : {"00.wmf", "01.wmf", "02.wmf", "03.wmf", "04.wmf", "05.wmf", "mano.gif",
+        for (const char* f : {"00.wmf", "01.wmf", "02.wmf", "03.wmf", "04.wmf", "05.wmf", "mano.gif",
                               "aiuto.gif", "tessera.gif", "logo.gif", "banner.gif"})
             if (std::filesystem::exists(data / f))
                 std::filesystem::copy_file(data / f, dir / f);
@@ -90,9 +90,9 @@ struct GameFixture {
     }
 };
 
-void LayoutWholeBoard(benchmark::State &state) {
+void LayoutWholeBoard(benchmark::State& state) {
     GameFixture fx;
-    Form2 &f = fx.ctx->form2();
+    Form2& f = fx.ctx->form2();
     for (auto _ : state) {
         fx.g.LetterLimit = 40;
         fx.g.BoardState = -1;
@@ -103,15 +103,15 @@ void LayoutWholeBoard(benchmark::State &state) {
 }
 BENCHMARK(LayoutWholeBoard)->Unit(benchmark::kMicrosecond);
 
-void SendMouse(QWidget *w, QEvent::Type type, QPointF p) {
+void SendMouse(QWidget* w, QEvent::Type type, QPointF p) {
     QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
-void MoveDuringDrag(benchmark::State &state) {
+void MoveDuringDrag(benchmark::State& state) {
     GameFixture fx;
-    Form2 &f = fx.ctx->form2();
+    Form2& f = fx.ctx->form2();
     int p = 1;
     while (p <= static_cast<int>(fx.g.RemainingLetters.size()) && fx.g.RemainingLetters[p - 1] == ' ')
         ++p;
@@ -128,8 +128,8 @@ BENCHMARK(MoveDuringDrag)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
+int main(int argc, char** argv) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || *platform == '\0')
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -15,7 +15,7 @@ public:
     bool game = false;
 
 protected:
-    void paintEvent(QPaintEvent *event) override {
+    void paintEvent(QPaintEvent* event) override {
         QMainWindow::paintEvent(event);
         QTimer::singleShot(0, [this] {
             if (game) {
@@ -29,7 +29,7 @@ protected:
 };
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Window w;
     w.game = argc > 1 && std::strcmp(argv[1], "--game") == 0;

@@ -20,7 +20,7 @@ namespace {
 class FirstPaint : public QObject {
 public:
     explicit FirstPaint(std::function<void()> then) : then_(std::move(then)) {}
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && then_) {
             auto then = std::move(then_);
             then_ = nullptr;
@@ -34,7 +34,7 @@ private:
 };
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     const bool game = argc > 1 && std::strcmp(argv[1], "--game") == 0;
     QApplication app(argc, argv);
     velmora::InstallFontSubstitutions();

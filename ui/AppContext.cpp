@@ -12,18 +12,20 @@
 
 namespace velmora {
 
-AppContext::AppContext(GameGlobals &globals, Services &services) : g(globals), s(services) {}
+AppContext::AppContext(GameGlobals& globals, Services& services) : g(globals), s(services) {}
 
 AppContext::~AppContext() {
     if (handShown_)
         QApplication::restoreOverrideCursor();
-    for (FormWindow *f : {static_cast<FormWindow *>(form8_), static_cast<FormWindow *>(form4_),
-                          static_cast<FormWindow *>(form3_), static_cast<FormWindow *>(form2_),
-                          static_cast<FormWindow *>(form1_)})
+    for (FormWindow* f : {static_cast<FormWindow*>(form8_), static_cast<FormWindow*>(form4_),
+                          static_cast<FormWindow*>(form3_), static_cast<FormWindow*>(form2_),
+                          static_cast<FormWindow*>(form1_)})
         delete f;
+    for (const QPointer<FormWindow>& f : dying_)
+        delete f.data();
 }
 
-template <class F> F &AppContext::Touch(F *&slot) {
+template <class F> F& AppContext::Touch(F*& slot) {
     if (slot == nullptr) {
         slot = new F(*this);
         slot->Form_Load();
@@ -31,19 +33,19 @@ template <class F> F &AppContext::Touch(F *&slot) {
     return *slot;
 }
 
-Form1 &AppContext::form1() {
+Form1& AppContext::form1() {
     return Touch(form1_);
 }
-Form2 &AppContext::form2() {
+Form2& AppContext::form2() {
     return Touch(form2_);
 }
-Form3 &AppContext::form3() {
+Form3& AppContext::form3() {
     return Touch(form3_);
 }
-Form4 &AppContext::form4() {
+Form4& AppContext::form4() {
     return Touch(form4_);
 }
-Form8 &AppContext::form8() {
+Form8& AppContext::form8() {
     return Touch(form8_);
 }
 
@@ -63,7 +65,7 @@ void AppContext::SetDefaultPointer() {
     handShown_ = false;
 }
 
-void AppContext::Shown(FormWindow *form) {
+void AppContext::Shown(FormWindow* form) {
     if (ActiveForm() == form)
         return;
     stack_.erase(std::remove(stack_.begin(), stack_.end(), form), stack_.end());
@@ -72,14 +74,16 @@ void AppContext::Shown(FormWindow *form) {
     form->Form_Activate();
 }
 
-void AppContext::Unloading(FormWindow *form) {
+void AppContext::Unloading(FormWindow* form) {
     const bool wasFront = ActiveForm() == form;
     Forget(form);
+    std::erase_if(dying_, [](const QPointer<FormWindow>& f) { return f.isNull(); });
+    dying_.emplace_back(form);
     if (!wasFront || stack_.empty())
         return;
     // The window beneath is uncovered and activated, unless it is itself
     // on its way out (a message closing inside the game window's unload).
-    FormWindow *front = stack_.back();
+    FormWindow* front = stack_.back();
     if (front->IsUnloading())
         return;
     front->Form_Paint();
@@ -87,7 +91,7 @@ void AppContext::Unloading(FormWindow *form) {
     front->Form_Activate();
 }
 
-void AppContext::BringForward(FormWindow *form) {
+void AppContext::BringForward(FormWindow* form) {
     // The offscreen and minimal platforms cannot raise windows.
     const QString platform = QGuiApplication::platformName();
     if (platform != "offscreen" && platform != "minimal")
@@ -95,7 +99,7 @@ void AppContext::BringForward(FormWindow *form) {
     form->activateWindow();
 }
 
-void AppContext::Forget(FormWindow *form) {
+void AppContext::Forget(FormWindow* form) {
     stack_.erase(std::remove(stack_.begin(), stack_.end(), form), stack_.end());
     if (form1_ == form)
         form1_ = nullptr;

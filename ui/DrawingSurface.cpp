@@ -8,19 +8,19 @@
 
 namespace velmora {
 
-DrawingSurface::DrawingSurface(QWidget *parent, QSize initialSize) : QWidget(parent) {
+DrawingSurface::DrawingSurface(QWidget* parent, QSize initialSize) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     canvas_ = QImage(initialSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     canvas_.fill(backColor_);
 }
 
-void DrawingSurface::SetBackColor(const QColor &color) {
+void DrawingSurface::SetBackColor(const QColor& color) {
     backColor_ = color;
     SetPicture(picture_);
 }
 
-void DrawingSurface::SetPicture(const QImage &picture) {
+void DrawingSurface::SetPicture(const QImage& picture) {
     picture_ = picture;
     canvas_.fill(backColor_);
     if (!picture_.isNull()) {
@@ -30,14 +30,14 @@ void DrawingSurface::SetPicture(const QImage &picture) {
     update();
 }
 
-void DrawingSurface::FillBox(int x1, int y1, int x2, int y2, const QColor &color) {
+void DrawingSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& color) {
     QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
     QPainter p(&canvas_);
     p.fillRect(r, color);
     update(r);
 }
 
-void DrawingSurface::Outline(int x1, int y1, int x2, int y2, const QColor &color) {
+void DrawingSurface::Outline(int x1, int y1, int x2, int y2, const QColor& color) {
     QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
     QPainter p(&canvas_);
     p.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
@@ -47,7 +47,7 @@ void DrawingSurface::Outline(int x1, int y1, int x2, int y2, const QColor &color
     update(r);
 }
 
-void DrawingSurface::DrawText(int x, int y, const QString &text) {
+void DrawingSurface::DrawText(int x, int y, const QString& text) {
     if (text.isEmpty())
         return;
     QFontMetrics fm(font());
@@ -58,7 +58,7 @@ void DrawingSurface::DrawText(int x, int y, const QString &text) {
     update(QRect(x, y, fm.horizontalAdvance(text) + 2, fm.height()));
 }
 
-int DrawingSurface::TextWidth(const QString &text) const {
+int DrawingSurface::TextWidth(const QString& text) const {
     return QFontMetrics(font()).horizontalAdvance(text);
 }
 
@@ -79,26 +79,26 @@ void DrawingSurface::Grow(QSize size) {
     canvas_ = bigger;
 }
 
-void DrawingSurface::paintEvent(QPaintEvent *event) {
+void DrawingSurface::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawImage(event->rect(), canvas_, event->rect());
 }
 
-void DrawingSurface::resizeEvent(QResizeEvent *) {
+void DrawingSurface::resizeEvent(QResizeEvent*) {
     Grow(size());
 }
 
-void DrawingSurface::mousePressEvent(QMouseEvent *event) {
+void DrawingSurface::mousePressEvent(QMouseEvent* event) {
     if (OnPress)
         OnPress(event);
 }
 
-void DrawingSurface::mouseMoveEvent(QMouseEvent *event) {
+void DrawingSurface::mouseMoveEvent(QMouseEvent* event) {
     if (OnMove)
         OnMove(event);
 }
 
-void DrawingSurface::mouseReleaseEvent(QMouseEvent *event) {
+void DrawingSurface::mouseReleaseEvent(QMouseEvent* event) {
     if (OnRelease)
         OnRelease(event);
 }

@@ -13,36 +13,36 @@ namespace velmora {
 class DrawingSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit DrawingSurface(QWidget *parent, QSize initialSize);
+    explicit DrawingSurface(QWidget* parent, QSize initialSize);
 
-    void SetBackColor(const QColor &color);
+    void SetBackColor(const QColor& color);
     // Replaces the background picture (drawn from the top left corner; a
     // null image leaves the plain back colour) and clears every drawing.
-    void SetPicture(const QImage &picture);
-    const QImage &Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return picture_; }
 
     // Rectangles from two opposite corners, both included.
-    void FillBox(int x1, int y1, int x2, int y2, const QColor &color);
-    void Outline(int x1, int y1, int x2, int y2, const QColor &color);
+    void FillBox(int x1, int y1, int x2, int y2, const QColor& color);
+    void Outline(int x1, int y1, int x2, int y2, const QColor& color);
     // Text with its top left corner at (x, y), in the surface's font and
     // fore colour.
-    void DrawText(int x, int y, const QString &text);
-    void SetForeColor(const QColor &color) { foreColor_ = color; }
-    int TextWidth(const QString &text) const;
+    void DrawText(int x, int y, const QString& text);
+    void SetForeColor(const QColor& color) { foreColor_ = color; }
+    int TextWidth(const QString& text) const;
     int TextHeight() const;
 
-    const QImage &Canvas() const { return canvas_; }
+    const QImage& Canvas() const { return canvas_; }
     QRgb Pixel(int x, int y) const { return canvas_.pixel(x, y); }
 
     // Mouse events of the surface itself (not of its child controls).
-    std::function<void(QMouseEvent *)> OnPress, OnMove, OnRelease;
+    std::function<void(QMouseEvent*)> OnPress, OnMove, OnRelease;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Grow(QSize size);

@@ -23,9 +23,9 @@ constexpr int ClientHeight = 7200;
 constexpr int PictureLeft = 5100, PictureColumnStep = 2250, PictureTop = 150, PictureRowStep = 1800;
 constexpr int PictureWidth = 2100, PictureHeight = 1350;
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                  const QFont &font, const QColor &color) {
-    QLabel *l = new QLabel(text, parent);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  const QFont& font, const QColor& color) {
+    QLabel* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(geometry);
     l->setFont(font);
@@ -38,14 +38,14 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const 
 
 } // namespace
 
-Form1::Form1(AppContext &ctx) : FormWindow(ctx, "Form1") {
-    const Twips &t = twips();
+Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
+    const Twips& t = twips();
     setWindowTitle("Velmora");
     SetClientSizeTwips(ClientWidth, ClientHeight);
 
     Surface = new DrawingSurface(this, size());
     Surface->setGeometry(rect());
-    Surface->OnMove = [this](QMouseEvent *) { Form_MouseMove(); };
+    Surface->OnMove = [this](QMouseEvent*) { Form_MouseMove(); };
 
     const QColor red(255, 0, 0), black(0, 0, 0), darkRed(128, 0, 0), darkBlue(0, 0, 128);
     // Each title is drawn twice: a black copy a little lower and to the right
@@ -63,7 +63,7 @@ Form1::Form1(AppContext &ctx) : FormWindow(ctx, "Form1") {
     for (int gi = 0; gi < 6; ++gi) {
         const int left = PictureLeft + (gi % 2) * PictureColumnStep;
         const int top = PictureTop + (gi / 2) * PictureRowStep;
-        QLabel *p = new QLabel(Surface);
+        QLabel* p = new QLabel(Surface);
         p->setObjectName(QString("pittura_%1").arg(gi));
         p->setGeometry(t.Rect(left, top, PictureWidth, PictureHeight));
         p->setAlignment(Qt::AlignCenter);
@@ -72,7 +72,7 @@ Form1::Form1(AppContext &ctx) : FormWindow(ctx, "Form1") {
         p->setMouseTracking(true);
         p->installEventFilter(this);
         pittura[gi] = p;
-        QLabel *l = MakeLabel(Surface, "", "", t.Rect(left, top + PictureHeight + 30, PictureWidth, 300),
+        QLabel* l = MakeLabel(Surface, "", "", t.Rect(left, top + PictureHeight + 30, PictureWidth, 300),
                               t.Font("Tahoma", 9, true), darkBlue);
         l->setObjectName(QString("Label3_%1").arg(gi));
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -146,7 +146,7 @@ void Form1::Form_Load() {
     const std::string dir = s().process.ProgramDirectory();
     s().process.SetCurrentDirectory(dir);
 
-    const ScreenMetrics &sc = s().screen;
+    const ScreenMetrics& sc = s().screen;
     if (sc.WidthPixels() < 800) {
         s().dialogs.MessageBox(
             "Velmora : \xE8 stata rilevata una risoluzione video molto bassa (" +
@@ -265,7 +265,7 @@ void Form1::ChooseGenre(int index) {
     ctx_.form2().Show();
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event) {
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == Text1) {
         if (type == QEvent::FocusOut)
@@ -277,12 +277,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
             Picture2_MouseMove();
             return true;
         } else if (type == QEvent::MouseButtonRelease &&
-                   Picture2->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                   Picture2->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
             Picture2_Click();
         return false;
     }
     for (int gi = 0; gi < 6; ++gi) {
-        QLabel *target = nullptr;
+        QLabel* target = nullptr;
         if (watched == pittura[gi])
             target = pittura[gi];
         else if (watched == Label3[gi])
@@ -297,7 +297,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
                 Label3_MouseMove(gi);
             return true;
         } else if (type == QEvent::MouseButtonRelease &&
-                   target->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+                   target->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
             if (target == pittura[gi])
                 pittura_Click(gi);
             else

@@ -15,7 +15,7 @@ namespace velmora {
 class Form1 : public FormWindow {
     Q_OBJECT
 public:
-    explicit Form1(AppContext &ctx);
+    explicit Form1(AppContext& ctx);
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -38,28 +38,28 @@ public:
     // The pointing hand held by Picture1: the application's link pointer.
     QPixmap HandPicture() const { return hand_; }
 
-    DrawingSurface *Surface; // the window's background
-    QLabel *Label4;
-    QLabel *Label8;
-    QLabel *Label5;
-    QLabel *Label9;
-    QLabel *Label1;
-    QLabel *Label2;
-    std::array<QLabel *, 6> pittura;
-    std::array<QLabel *, 6> Label3;
-    QLineEdit *Text1;
-    QLabel *Picture2;
-    QLabel *Label7;
-    QLabel *Label6;
-    QLabel *Picture1;
-    QPushButton *Command2;
-    QPushButton *Command3;
-    QPushButton *Command1;
+    DrawingSurface* Surface; // the window's background
+    QLabel* Label4;
+    QLabel* Label8;
+    QLabel* Label5;
+    QLabel* Label9;
+    QLabel* Label1;
+    QLabel* Label2;
+    std::array<QLabel*, 6> pittura;
+    std::array<QLabel*, 6> Label3;
+    QLineEdit* Text1;
+    QLabel* Picture2;
+    QLabel* Label7;
+    QLabel* Label6;
+    QLabel* Picture1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command1;
 
     int LastHoveredGenre = 0;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::array<QImage, 6> genrePictures_;

@@ -10,7 +10,7 @@ std::int16_t Form8::BlinkLetter = 0;
 std::int16_t Form8::BlinkColor = 0;
 
 namespace {
-void SetLabelColours(QLabel *label, const QColor &fore, const QColor &back) {
+void SetLabelColours(QLabel* label, const QColor& fore, const QColor& back) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, fore);
     p.setColor(QPalette::Window, back);
@@ -18,8 +18,8 @@ void SetLabelColours(QLabel *label, const QColor &fore, const QColor &back) {
 }
 } // namespace
 
-Form8::Form8(AppContext &ctx) : FormWindow(ctx, "Form8") {
-    const Twips &t = twips();
+Form8::Form8(AppContext& ctx) : FormWindow(ctx, "Form8") {
+    const Twips& t = twips();
     SetClientSizeTwips(6075, 5295);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -28,7 +28,7 @@ Form8::Form8(AppContext &ctx) : FormWindow(ctx, "Form8") {
     Frame1->setGeometry(t.Rect(660, 240, 4665, 1455));
     Frame1->setStyleSheet("#Frame1 { border: 1px solid gray; }");
     for (int i = 0; i < 5; ++i) {
-        QLabel *l = new QLabel(Frame1);
+        QLabel* l = new QLabel(Frame1);
         l->setObjectName(QString("Label1_%1").arg(i));
         l->setGeometry(t.Rect(360 + 810 * i, 270, 765, 915));
         l->setFont(t.Font("Tahoma", 36, true));
@@ -37,7 +37,7 @@ Form8::Form8(AppContext &ctx) : FormWindow(ctx, "Form8") {
         SetLabelColours(l, QBColor(15), QBColor(0));
         Label1[i] = l;
     }
-    const char *design = "BRAVO";
+    const char* design = "BRAVO";
     for (int i = 0; i < 5; ++i)
         Label1[i]->setText(QString(QChar(design[i])));
 
@@ -68,7 +68,7 @@ Form8::Form8(AppContext &ctx) : FormWindow(ctx, "Form8") {
 
 void Form8::Form_Load() {
     CentreOnScreen();
-    const std::string &headline = g().MessageHeadline;
+    const std::string& headline = g().MessageHeadline;
     for (int i = 0; i < 5; ++i)
         Label1[i]->setText(i < static_cast<int>(headline.size()) ? ToQt(headline.substr(i, 1)) : QString());
     Text1->setPlainText(ToQt(g().MessageText).replace("\r\n", "\n"));
@@ -89,8 +89,8 @@ void Form8::Command3d1_Click() {
     Unload();
 }
 
-void ShowMessage(AppContext &ctx, const std::string &headline, const std::string &title,
-                 const std::string &text) {
+void ShowMessage(AppContext& ctx, const std::string& headline, const std::string& title,
+                 const std::string& text) {
     ctx.g.MessageHeadline = headline;
     ctx.g.MessageTitle = title;
     ctx.g.MessageText = text;

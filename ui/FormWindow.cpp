@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-FormWindow::FormWindow(AppContext &ctx, const QString &objectName)
+FormWindow::FormWindow(AppContext& ctx, const QString& objectName)
     : QWidget(nullptr), ctx_(ctx), twips_(ctx.s.screen) {
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -18,10 +18,10 @@ FormWindow::~FormWindow() {
     ctx_.Forget(this);
 }
 
-GameGlobals &FormWindow::g() const {
+GameGlobals& FormWindow::g() const {
     return ctx_.g;
 }
-Services &FormWindow::s() const {
+Services& FormWindow::s() const {
     return ctx_.s;
 }
 
@@ -66,7 +66,7 @@ void FormWindow::Unload() {
 }
 
 void FormWindow::CentreOnScreen() {
-    const ScreenMetrics &sc = ctx_.s.screen;
+    const ScreenMetrics& sc = ctx_.s.screen;
     QSize frame = frameGeometry().size().expandedTo(size());
     move((sc.WidthPixels() - frame.width()) / 2, (sc.HeightPixels() - frame.height()) / 2);
 }
@@ -75,13 +75,13 @@ void FormWindow::SetClientSizeTwips(int width, int height) {
     setFixedSize(twips_.X(width), twips_.Y(height));
 }
 
-void FormWindow::closeEvent(QCloseEvent *event) {
+void FormWindow::closeEvent(QCloseEvent* event) {
     // Closing by the close box or the system menu unloads like any other way.
     event->ignore();
     Unload();
 }
 
-void FormWindow::resizeEvent(QResizeEvent *event) {
+void FormWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!inShow_ && shownOnce_ && !unloading_)
         Form_Resize();

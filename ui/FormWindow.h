@@ -16,7 +16,7 @@ struct Services;
 class FormWindow : public QWidget {
     Q_OBJECT
 public:
-    FormWindow(AppContext &ctx, const QString &objectName);
+    FormWindow(AppContext& ctx, const QString& objectName);
     ~FormWindow() override;
 
     virtual void Form_Load() {}
@@ -44,15 +44,15 @@ signals:
     void Unloaded();
 
 protected:
-    GameGlobals &g() const;
-    Services &s() const;
-    const Twips &twips() const { return twips_; }
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    GameGlobals& g() const;
+    Services& s() const;
+    const Twips& twips() const { return twips_; }
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Called by Show() in place of a plain show (the game window maximises).
     virtual void ShowWindow() { show(); }
 
-    AppContext &ctx_;
+    AppContext& ctx_;
 
 private:
     friend class AppContext;

@@ -5,8 +5,8 @@
 
 #include "app/Fonts.h"
 
-int main(int argc, char **argv) {
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
+int main(int argc, char** argv) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || *platform == '\0')
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);

@@ -22,9 +22,9 @@ UiHarness::~UiHarness() {
     QCoreApplication::processEvents();
 }
 
-void UiHarness::CopyData(const std::vector<std::string> &names) const {
+void UiHarness::CopyData(const std::vector<std::string>& names) const {
     const std::filesystem::path data = std::filesystem::path(VELMORA_SOURCE_DIR) / "data";
-    for (const auto &n : names) {
+    for (const auto& n : names) {
         std::filesystem::create_directories((Dir.Path() / n).parent_path());
         std::filesystem::copy(data / n, Dir.Path() / n,
                               std::filesystem::copy_options::overwrite_existing |
@@ -32,24 +32,24 @@ void UiHarness::CopyData(const std::vector<std::string> &names) const {
     }
 }
 
-AppContext &UiHarness::Start() {
+AppContext& UiHarness::Start() {
     Ctx = std::make_unique<AppContext>(G, S);
     Ctx->form1().Show();
     return *Ctx;
 }
 
-MessageAnswerer::MessageAnswerer(AppContext &ctx) : ctx_(ctx) {
+MessageAnswerer::MessageAnswerer(AppContext& ctx) : ctx_(ctx) {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-        if (Form8 *f = ctx_.Form8IfLoaded(); f != nullptr && f->isVisible() && !f->IsUnloading()) {
+        if (Form8* f = ctx_.Form8IfLoaded(); f != nullptr && f->isVisible() && !f->IsUnloading()) {
             std::string headline;
-            for (QLabel *l : f->Label1)
+            for (QLabel* l : f->Label1)
                 headline += FromQt(l->text());
             Messages.push_back({headline, FromQt(f->windowTitle()), FromQt(f->Text1->toPlainText())});
             f->Command3d1->click();
             return;
         }
-        if (Form4 *f = ctx_.Form4IfLoaded(); f != nullptr && f->isVisible() && !f->IsUnloading()) {
+        if (Form4* f = ctx_.Form4IfLoaded(); f != nullptr && f->isVisible() && !f->IsUnloading()) {
             RecordsOpened.push_back(ctx_.g.RecordNewResult);
             if (OnRecords)
                 OnRecords();
@@ -64,7 +64,7 @@ MessageAnswerer::~MessageAnswerer() {
     timer_.stop();
 }
 
-bool WaitUntil(const std::function<bool()> &done, int milliseconds) {
+bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
     QElapsedTimer t;
     t.start();
     while (!done()) {

@@ -19,16 +19,16 @@ namespace velmora::testing {
 // Loads pictures with Qt's readers through the file lookup (no metafiles).
 class PlainPictureLoader : public PictureLoader {
 public:
-    explicit PlainPictureLoader(const FileLookup &files) : files_(files) {}
+    explicit PlainPictureLoader(const FileLookup& files) : files_(files) {}
     std::vector<std::string> Asked;
-    QImage Load(const std::string &name) override {
+    QImage Load(const std::string& name) override {
         Asked.push_back(name);
         auto path = files_.Find(name);
         return path ? QImage(QString::fromStdString(path->string())) : QImage();
     }
 
 private:
-    const FileLookup &files_;
+    const FileLookup& files_;
 };
 
 struct UiHarness {
@@ -50,9 +50,9 @@ struct UiHarness {
     UiHarness();
     ~UiHarness();
     // Copies files of the shipped data/ into the program directory.
-    void CopyData(const std::vector<std::string> &names) const;
+    void CopyData(const std::vector<std::string>& names) const;
     // Creates the application; the start window is loaded and shown.
-    AppContext &Start();
+    AppContext& Start();
 };
 
 // While alive, answers every message window that opens: records what it
@@ -62,7 +62,7 @@ public:
     struct Shown {
         std::string Headline, Caption, Text;
     };
-    explicit MessageAnswerer(AppContext &ctx);
+    explicit MessageAnswerer(AppContext& ctx);
     ~MessageAnswerer();
     std::vector<Shown> Messages;
     // Called, if set, with the records window when it opens; it must close it.
@@ -70,11 +70,11 @@ public:
     std::vector<int> RecordsOpened; // RecordNewResult at each opening
 
 private:
-    AppContext &ctx_;
+    AppContext& ctx_;
     QTimer timer_;
 };
 
 // Processes events until the predicate holds or the time runs out.
-bool WaitUntil(const std::function<bool()> &done, int milliseconds = 3000);
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000);
 
 } // namespace velmora::testing

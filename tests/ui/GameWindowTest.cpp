@@ -18,7 +18,7 @@ using namespace velmora::testing;
 
 namespace {
 
-void Mouse(QWidget *w, QEvent::Type type, float x, float y, Qt::MouseButton button = Qt::LeftButton) {
+void Mouse(QWidget* w, QEvent::Type type, float x, float y, Qt::MouseButton button = Qt::LeftButton) {
     const QPointF local(x, y);
     const Qt::MouseButtons held =
         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
@@ -32,17 +32,17 @@ protected:
     UiHarness h;
 
     // Starts the program with a word list and opens the game for genre 0.
-    Form2 &StartGame(const std::string &sectionLines, int helpPercent = 1) {
+    Form2& StartGame(const std::string& sectionLines, int helpPercent = 1) {
         h.Dir.Write("velmora.dat",
                     "<>Dragon Ball\r\n" + sectionLines + "<>Pokemon vecchi\r\nx\\PIKACHU\\y\r\n");
-        AppContext &ctx = h.Start();
+        AppContext& ctx = h.Start();
         h.G.HelpPercentChoice = static_cast<std::int16_t>(helpPercent);
         h.G.HelpPercent = static_cast<std::int16_t>(helpPercent + 1);
         ctx.form1().ChooseGenre(0);
         return ctx.form2();
     }
     // Drags the pool letter of box p (1-based) and drops it at (x, y).
-    void Drag(Form2 &f, int p, float x, float y) {
+    void Drag(Form2& f, int p, float x, float y) {
         const Anchor a = PoolBoxAnchor(p);
         Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(a.X), static_cast<float>(a.Y - 40));
         Mouse(f.Surface, QEvent::MouseMove, x, y);
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(GameWindow, ShowingLaysOutTheFirstBoardOnceBeforeActivation) {
-    Form2 &f = StartGame("a.gif\\ROBOT\\Un robot.\r\n");
+    Form2& f = StartGame("a.gif\\ROBOT\\Un robot.\r\n");
     EXPECT_EQ(h.G.BoardState, 0);
     EXPECT_EQ(h.G.LetterLimit, 4);
     EXPECT_EQ(h.G.NameCount, 1);
@@ -87,8 +87,8 @@ TEST_F(GameWindow, ShowingLaysOutTheFirstBoardOnceBeforeActivation) {
 }
 
 TEST_F(GameWindow, PoolAndRowsAreDrawnWithTheirColours) {
-    Form2 &f = StartGame("a.gif\\AB CD\\x\r\n");
-    const DrawingSurface &s = *f.Surface;
+    Form2& f = StartGame("a.gif\\AB CD\\x\r\n");
+    const DrawingSurface& s = *f.Surface;
     // Pool box 1: yellow fill from (0,130) to (26,170), dark blue border.
     EXPECT_EQ(QColor(s.Pixel(1, 131)), QColor(255, 255, 0));
     EXPECT_EQ(QColor(s.Pixel(26, 170)), QColor(255, 255, 0));
@@ -101,13 +101,13 @@ TEST_F(GameWindow, PoolAndRowsAreDrawnWithTheirColours) {
 
 TEST_F(GameWindow, PressPicksTheLetterOfItsHitArea) {
     // Ten names' worth of letters: two pool rows.
-    Form2 &f = StartGame("a\\ABCDEFGHIJKL\\x\r\n");
+    Form2& f = StartGame("a\\ABCDEFGHIJKL\\x\r\n");
     ASSERT_EQ(h.G.PoolLength, 12);
     struct Case {
         float x, y;
         int picked;
     } cases[] = {{0, 129, 1}, {269, 177, 9}, {0, 178, 10}, {0, 128, 0}, {300, 150, 0}, {280, 150, 0}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         h.G.DragIndex = 0;
         Mouse(f.Surface, QEvent::MouseButtonPress, c.x, c.y);
         EXPECT_EQ(h.G.DragIndex, c.picked) << c.x << "," << c.y;
@@ -133,7 +133,7 @@ TEST_F(GameWindow, PressPicksTheLetterOfItsHitArea) {
 }
 
 TEST_F(GameWindow, CorrectDropIsPaintedAndScored) {
-    Form2 &f = StartGame("a\\ROBOTTINO\\x\r\n");
+    Form2& f = StartGame("a\\ROBOTTINO\\x\r\n");
     ASSERT_EQ(h.G.HelpPercent, 1);
     const int p = PoolBoxOf('R');
     // y = 78 is above every row: ignored.
@@ -147,7 +147,7 @@ TEST_F(GameWindow, CorrectDropIsPaintedAndScored) {
     EXPECT_EQ(f.Label3->text(), "Punti: 3000");
     EXPECT_EQ(h.G.RemainingLetters[p - 1], ' ');
     EXPECT_EQ(h.SoundDouble.Played.back(), "SOUND2");
-    const DrawingSurface &s = *f.Surface;
+    const DrawingSurface& s = *f.Surface;
     EXPECT_EQ(QColor(s.Pixel(306, 71)), QColor(0, 255, 255)); // light cyan fill
     EXPECT_EQ(QColor(s.Pixel(305, 69)), QColor(128, 0, 128)); // magenta border
     EXPECT_EQ(QColor(s.Pixel(310, 112)), QColor(128, 0, 0));  // red bar
@@ -168,7 +168,7 @@ TEST_F(GameWindow, CorrectDropIsPaintedAndScored) {
 }
 
 TEST_F(GameWindow, DropOnASeparatorSaysOops) {
-    Form2 &f = StartGame("a\\AB CDEFGH\\x\r\n");
+    Form2& f = StartGame("a\\AB CDEFGH\\x\r\n");
     MessageAnswerer answers(*h.Ctx);
     Drag(f, PoolBoxOf('A'), 311 + 60 + 5, 90);
     ASSERT_EQ(answers.Messages.size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(GameWindow, DropOnASeparatorSaysOops) {
 }
 
 TEST_F(GameWindow, WrongLetterEndsTheGameNamingTheLetter) {
-    Form2 &f = StartGame("a\\ROBOT\\x\r\n");
+    Form2& f = StartGame("a\\ROBOT\\x\r\n");
     MessageAnswerer answers(*h.Ctx);
     QPointer<Form2> window(&f);
     const QPointF box2 = BoxCentre(1, 2);
@@ -202,13 +202,13 @@ TEST_F(GameWindow, WrongLetterEndsTheGameNamingTheLetter) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     // The start window is in front again and has reset the score.
-    EXPECT_EQ(h.Ctx->ActiveForm(), static_cast<FormWindow *>(&h.Ctx->form1()));
+    EXPECT_EQ(h.Ctx->ActiveForm(), static_cast<FormWindow*>(&h.Ctx->form1()));
     EXPECT_EQ(h.G.Score, 0);
     EXPECT_EQ(h.G.HelpPercent, 1);
 }
 
 TEST_F(GameWindow, CompletedBoardAddsTheBonusAndLaysOutABiggerOne) {
-    Form2 &f = StartGame("a\\ROBOT\\x\r\nb\\MAGO\\y\r\nc\\FATA\\z\r\n");
+    Form2& f = StartGame("a\\ROBOT\\x\r\nb\\MAGO\\y\r\nc\\FATA\\z\r\n");
     MessageAnswerer answers(*h.Ctx);
     // Finish whatever board came first.
     h.G.ElapsedSeconds = 40;
@@ -232,15 +232,15 @@ TEST_F(GameWindow, CompletedBoardAddsTheBonusAndLaysOutABiggerOne) {
 }
 
 TEST_F(GameWindow, ClockShowsMinutesAndSecondsOfTheBoard) {
-    Form2 &f = StartGame("a\\ROBOT\\x\r\n");
+    Form2& f = StartGame("a\\ROBOT\\x\r\n");
     struct Case {
         double elapsed;
-        const char *caption;
+        const char* caption;
     } cases[] = {{59, "Min. 0  Sec. 59"},
                  {60, "Min. 1  Sec. 0"},
                  {3600, "Min. 60  Sec. 0"},
                  {125.7, "Min. 2  Sec. 5"}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         h.ClockDouble.Now = h.G.StartTime + c.elapsed;
         f.Timer1_Timer();
         EXPECT_EQ(f.Label2->text(), c.caption);
@@ -249,12 +249,12 @@ TEST_F(GameWindow, ClockShowsMinutesAndSecondsOfTheBoard) {
 
 TEST(MessageWindow, FillsItsBoxesAndCyclesTheColours) {
     UiHarness h;
-    AppContext &ctx = h.Start();
+    AppContext& ctx = h.Start();
     Form8::BlinkLetter = 0;
     Form8::BlinkColor = 0;
     h.G.MessageHeadline = "OK";
     h.G.MessageTitle = "";
-    Form8 &f = ctx.form8();
+    Form8& f = ctx.form8();
     EXPECT_EQ(f.windowTitle(), "Velmora  - ");
     EXPECT_EQ(f.Label1[0]->text(), "O");
     EXPECT_EQ(f.Label1[1]->text(), "K");
@@ -276,7 +276,7 @@ TEST(MessageWindow, FillsItsBoxesAndCyclesTheColours) {
     EXPECT_EQ(Form8::BlinkLetter, 2);
     EXPECT_EQ(Form8::BlinkColor, 7);
     // The counters carry on into the next message.
-    Form8 &next = ctx.form8();
+    Form8& next = ctx.form8();
     next.Timer1->stop();
     next.Timer1_Timer();
     EXPECT_EQ(next.Label1[2]->palette().color(QPalette::WindowText), QBColor(8));

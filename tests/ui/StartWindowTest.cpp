@@ -15,13 +15,13 @@ using namespace velmora::testing;
 
 namespace {
 
-void MoveOver(QWidget *w) {
+void MoveOver(QWidget* w) {
     const QPointF p(5, 5);
     QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
-void Click(QWidget *w) {
+void Click(QWidget* w) {
     const QPointF p(5, 5);
     QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -36,7 +36,7 @@ TEST(StartWindow, WarnsOnlyOnAScreenNarrowerThan800) {
         int width, height;
         bool warned;
     } cases[] = {{640, 480, true}, {799, 600, true}, {800, 600, false}, {1024, 768, false}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         UiHarness h;
         h.Screen.Width = c.width;
         h.Screen.Height = c.height;
@@ -45,7 +45,7 @@ TEST(StartWindow, WarnsOnlyOnAScreenNarrowerThan800) {
         if (!c.warned)
             continue;
         const std::string size = "(" + std::to_string(c.width) + "x" + std::to_string(c.height) + " pixel) ,";
-        const std::string &text = h.DialogsDouble.Messages[0].Prompt;
+        const std::string& text = h.DialogsDouble.Messages[0].Prompt;
         EXPECT_EQ(text.rfind("Velmora : \xE8 stata rilevata una risoluzione video molto bassa " + size, 0),
                   0u);
         EXPECT_NE(text.find("scegliere una adeguata risoluzione video."), std::string::npos);
@@ -56,8 +56,8 @@ TEST(StartWindow, WarnsOnlyOnAScreenNarrowerThan800) {
 TEST(StartWindow, LoadsTheRunAndPutsTheNameInTheBox) {
     UiHarness h;
     h.Dir.Write("velmora.ini", "Nome=\r\nSuono=-1\r\n");
-    AppContext &ctx = h.Start();
-    Form1 &f = ctx.form1();
+    AppContext& ctx = h.Start();
+    Form1& f = ctx.form1();
     EXPECT_EQ(h.ProcessDouble.CurrentDirs.front(), h.Dir.Path().string());
     EXPECT_EQ(h.G.GenreNames[4], "Digimon difficili");
     EXPECT_EQ(f.Label3[4]->text(), "Digimon difficili");
@@ -80,8 +80,8 @@ TEST(StartWindow, LoadsTheRunAndPutsTheNameInTheBox) {
 TEST(StartWindow, HoverSwapsTheBackgroundOnceAndLabelsChooseLikePictures) {
     UiHarness h;
     h.Dir.Write("velmora.dat", "<>Digimon\r\na\\AGUMON\\x\r\n");
-    AppContext &ctx = h.Start();
-    Form1 &f = ctx.form1();
+    AppContext& ctx = h.Start();
+    Form1& f = ctx.form1();
     h.SoundDouble.Played.clear();
     MoveOver(f.pittura[0]);
     EXPECT_TRUE(h.SoundDouble.Played.empty());
@@ -104,7 +104,7 @@ TEST(StartWindow, HoverSwapsTheBackgroundOnceAndLabelsChooseLikePictures) {
 TEST(StartWindow, WithSoundOffNoSoundIsPlayed) {
     UiHarness h;
     h.Dir.Write("velmora.ini", "Nome=PIPPO\r\nSuono=0\r\n");
-    AppContext &ctx = h.Start();
+    AppContext& ctx = h.Start();
     MoveOver(ctx.form1().pittura[2]);
     EXPECT_TRUE(h.SoundDouble.Played.empty());
     EXPECT_EQ(ctx.form1().Text1->text(), "PIPPO");
@@ -112,8 +112,8 @@ TEST(StartWindow, WithSoundOffNoSoundIsPlayed) {
 
 TEST(StartWindow, ButtonsAndBannerOpenTheirTargets) {
     UiHarness h;
-    AppContext &ctx = h.Start();
-    Form1 &f = ctx.form1();
+    AppContext& ctx = h.Start();
+    Form1& f = ctx.form1();
     f.Command2->click();
     f.Command3->click();
     Click(f.Picture2);
@@ -121,7 +121,7 @@ TEST(StartWindow, ButtonsAndBannerOpenTheirTargets) {
     EXPECT_EQ(h.DesktopDouble.Calls[0].Target, "Velmora.htm");
     EXPECT_EQ(h.DesktopDouble.Calls[1].Target, "mwb.htm");
     EXPECT_EQ(h.DesktopDouble.Calls[2].Target.rfind("http", 0), 0u);
-    for (const auto &c : h.DesktopDouble.Calls)
+    for (const auto& c : h.DesktopDouble.Calls)
         EXPECT_EQ(c.Style, 2);
     f.Command1->click();
     EXPECT_EQ(h.ProcessDouble.Ended, 1);

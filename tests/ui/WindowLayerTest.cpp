@@ -22,21 +22,21 @@ namespace {
 
 class Probe : public FormWindow {
 public:
-    Probe(AppContext &ctx, std::vector<std::string> &log) : FormWindow(ctx, "Probe"), log_(log) {}
+    Probe(AppContext& ctx, std::vector<std::string>& log) : FormWindow(ctx, "Probe"), log_(log) {}
     void Form_Resize() override { log_.push_back("Resize"); }
     void Form_Activate() override { log_.push_back("Activate"); }
     void Form_Paint() override { log_.push_back("Paint"); }
     void Form_Unload() override { log_.push_back("Unload"); }
 
 private:
-    std::vector<std::string> &log_;
+    std::vector<std::string>& log_;
 };
 
 TEST(WindowLayer, ShowGivesResizeBeforeActivateAndClosingUncoversTheWindowBeneath) {
     UiHarness h;
-    AppContext &ctx = h.Start();
+    AppContext& ctx = h.Start();
     std::vector<std::string> log;
-    auto *probe = new Probe(ctx, log);
+    auto* probe = new Probe(ctx, log);
     probe->Show();
     EXPECT_EQ(log, (std::vector<std::string>{"Resize", "Paint", "Activate"}));
     EXPECT_EQ(ctx.ActiveForm(), probe);
@@ -53,7 +53,7 @@ TEST(WindowLayer, ShowGivesResizeBeforeActivateAndClosingUncoversTheWindowBeneat
     h.G.Score = 77;
     probe->Unload();
     EXPECT_EQ(log.back(), "Unload");
-    EXPECT_EQ(ctx.ActiveForm(), static_cast<FormWindow *>(&ctx.form1()));
+    EXPECT_EQ(ctx.ActiveForm(), static_cast<FormWindow*>(&ctx.form1()));
     EXPECT_EQ(h.G.Score, 0); // the start window repainted
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
@@ -62,7 +62,7 @@ TEST(WindowLayer, ShowGivesResizeBeforeActivateAndClosingUncoversTheWindowBeneat
 TEST(WindowLayer, ClosingTheGameWindowByItsCloseBoxEndsTheGame) {
     UiHarness h;
     h.Dir.Write("velmora.dat", "<>Dragon Ball\r\na\\ROBOT\\x\r\n");
-    AppContext &ctx = h.Start();
+    AppContext& ctx = h.Start();
     MessageAnswerer answers(ctx);
     ctx.form1().ChooseGenre(0);
     h.G.Score = 0;
@@ -80,9 +80,9 @@ TEST(WindowLayer, ClosingTheGameWindowByItsCloseBoxEndsTheGame) {
 class PaintRecorder : public QObject {
 public:
     QRegion Painted;
-    bool eventFilter(QObject *, QEvent *event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint)
-            Painted += static_cast<QPaintEvent *>(event)->region();
+            Painted += static_cast<QPaintEvent*>(event)->region();
         return false;
     }
 };
@@ -90,9 +90,9 @@ public:
 TEST(WindowLayer, AMoveDuringADragRepaintsOnlyTheTilesRectangles) {
     UiHarness h;
     h.Dir.Write("velmora.dat", "<>Dragon Ball\r\na\\ROBOTTINO\\x\r\n");
-    AppContext &ctx = h.Start();
+    AppContext& ctx = h.Start();
     ctx.form1().ChooseGenre(0);
-    Form2 &f = ctx.form2();
+    Form2& f = ctx.form2();
     QCoreApplication::processEvents();
     int p = 1;
     while (h.G.RemainingLetters[p - 1] == ' ')

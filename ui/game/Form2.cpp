@@ -20,9 +20,9 @@ const QColor EmptyFill(192, 192, 192);
 const QColor LetterColour(1, 0, 0);
 constexpr int TileParkLeft = 0, TileParkTop = 126;
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                  const QFont &font) {
-    QLabel *l = new QLabel(text, parent);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  const QFont& font) {
+    QLabel* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(geometry);
     l->setFont(font);
@@ -31,23 +31,23 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const 
 }
 } // namespace
 
-Form2::Form2(AppContext &ctx) : FormWindow(ctx, "Form2") {
-    const Twips &t = twips();
+Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
+    const Twips& t = twips();
     MenuBar = new QMenuBar(this);
     MenuBar->setNativeMenuBar(false);
 
-    const ScreenMetrics &sc = s().screen;
+    const ScreenMetrics& sc = s().screen;
     Surface = new DrawingSurface(this, QSize(sc.WidthPixels(), sc.HeightPixels()));
     Surface->setFont(t.Font("Courier New", 24, true));
-    Surface->OnPress = [this](QMouseEvent *e) {
+    Surface->OnPress = [this](QMouseEvent* e) {
         const QPointF p = e->position();
         Form_MouseDown(e->button(), e->modifiers(), static_cast<float>(p.x()), static_cast<float>(p.y()));
     };
-    Surface->OnMove = [this](QMouseEvent *e) {
+    Surface->OnMove = [this](QMouseEvent* e) {
         const QPointF p = e->position();
         Form_MouseMove(e->button(), e->modifiers(), static_cast<float>(p.x()), static_cast<float>(p.y()));
     };
-    Surface->OnRelease = [this](QMouseEvent *e) {
+    Surface->OnRelease = [this](QMouseEvent* e) {
         const QPointF p = e->position();
         Form_MouseUp(e->button(), e->modifiers(), static_cast<float>(p.x()), static_cast<float>(p.y()));
     };
@@ -74,7 +74,7 @@ Form2::Form2(AppContext &ctx) : FormWindow(ctx, "Form2") {
 
     QImage helpPicture = s().pictures.Load("aiuto.gif");
     for (int i = 0; i < 25; ++i) {
-        QLabel *b = new QLabel(Surface);
+        QLabel* b = new QLabel(Surface);
         b->setObjectName(QString("Image1_%1").arg(i));
         b->setGeometry(t.Rect(2280, 0, 510, 525));
         b->setScaledContents(true);
@@ -119,7 +119,7 @@ void Form2::ShowWindow() {
 
 void Form2::Form_Load() {
     g().BoardState = 0;
-    const ScreenMetrics &sc = s().screen;
+    const ScreenMetrics& sc = s().screen;
     Picture3->move(sc.WidthPixels() - Picture3->width(), sc.HeightPixels() - Picture3->height() - 65);
     setGeometry(0, 0, sc.WidthPixels(), twips().Y(sc.HeightTwips() - 500));
     g().BoardState = -1;
@@ -163,7 +163,7 @@ void Form2::UpdateScoreLabel() {
 }
 
 void Form2::LayoutBoard() {
-    GameGlobals &gg = g();
+    GameGlobals& gg = g();
     if (gg.BoardState == 0)
         return;
     Text1->resize(std::max(1, Surface->width() - Text1->x()), Text1->height());
@@ -206,8 +206,8 @@ void Form2::LayoutBoard() {
         Image1[i]->setToolTip(
             QString("Clicca per un aiuto (personaggio n.%1) verranno tolti 100 punti").arg(i));
         Image1[i]->setFrameShape(QFrame::Box);
-        const std::string &name = gg.BoardNames[i];
-        const std::string &boxes = gg.BoxLetters[i];
+        const std::string& name = gg.BoardNames[i];
+        const std::string& boxes = gg.BoxLetters[i];
         for (int j = 1; j <= static_cast<int>(name.size()); ++j) {
             const int X = x0 + 30 * (j - 1);
             const QColor fill = name[j - 1] == ' '    ? SeparatorFill
@@ -234,17 +234,17 @@ void Form2::HideTile() {
         Picture2->hide();
 }
 
-bool Form2::eventFilter(QObject *watched, QEvent *event) {
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == Picture1 && type == QEvent::MouseButtonPress) {
-        Picture1_MouseDown(static_cast<QMouseEvent *>(event)->modifiers());
+        Picture1_MouseDown(static_cast<QMouseEvent*>(event)->modifiers());
         return true;
     }
     if (watched == Picture3) {
         if (type == QEvent::MouseMove)
             Picture3_MouseMove();
         else if (type == QEvent::MouseButtonRelease &&
-                 Picture3->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                 Picture3->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
             Picture3_Click();
         return false;
     }

@@ -18,7 +18,7 @@ namespace velmora {
 class Form2 : public FormWindow {
     Q_OBJECT
 public:
-    explicit Form2(AppContext &ctx);
+    explicit Form2(AppContext& ctx);
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -58,34 +58,34 @@ public:
     void Picture3_MouseMove();
 
     // The client area below the menu bar, where the board is drawn.
-    DrawingSurface *Surface;
-    QMenuBar *MenuBar;
+    DrawingSurface* Surface;
+    QMenuBar* MenuBar;
 
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
-    QPlainTextEdit *Text1;
-    QLabel *Picture1;
-    QLabel *Picture2;
-    QLabel *Picture3;
-    std::array<QLabel *, 25> Image1;
-    QTimer *Timer1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QPlainTextEdit* Text1;
+    QLabel* Picture1;
+    QLabel* Picture2;
+    QLabel* Picture3;
+    std::array<QLabel*, 25> Image1;
+    QTimer* Timer1;
 
     // Menus.
-    QMenu *File = nullptr;
-    QAction *Records = nullptr;
-    QAction *Indietro = nullptr;
-    QAction *Nome = nullptr;
-    QAction *menusuono = nullptr;
-    QAction *Difficolt = nullptr;
-    QAction *FineGioco = nullptr;
-    QMenu *help = nullptr;
-    QAction *aiuto = nullptr;
-    QAction *Menudo = nullptr;
-    QAction *MenuMWB = nullptr;
-    QAction *MenuMail = nullptr;
-    QAction *MenuMHP = nullptr;
-    QAction *about = nullptr;
+    QMenu* File = nullptr;
+    QAction* Records = nullptr;
+    QAction* Indietro = nullptr;
+    QAction* Nome = nullptr;
+    QAction* menusuono = nullptr;
+    QAction* Difficolt = nullptr;
+    QAction* FineGioco = nullptr;
+    QMenu* help = nullptr;
+    QAction* aiuto = nullptr;
+    QAction* Menudo = nullptr;
+    QAction* MenuMWB = nullptr;
+    QAction* MenuMail = nullptr;
+    QAction* MenuMHP = nullptr;
+    QAction* about = nullptr;
 
     // The candidate names of the genre; the layout empties chosen ones.
     CandidateTable Candidates;
@@ -101,7 +101,7 @@ public:
 
 protected:
     void ShowWindow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void HideTile();

@@ -20,7 +20,7 @@ constexpr int TileParkLeft = 0, TileParkTop = 126;
 }
 
 void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
-    GameGlobals &gg = g();
+    GameGlobals& gg = g();
     if (!(x < 270 && y > 128)) {
         // Over a name box nothing is picked up: the no-drop pointer shows
         // until the release. Right of the ninth column nothing happens.
@@ -71,7 +71,7 @@ void Form2::Form_MouseMove(Qt::MouseButton, Qt::KeyboardModifiers, float x, floa
 }
 
 void Form2::Form_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
-    GameGlobals &gg = g();
+    GameGlobals& gg = g();
     auto finish = [&] {
         HideTile();
         Picture2->move(TileParkLeft, TileParkTop);
@@ -152,7 +152,7 @@ void Form2::Form_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float x, float 
 }
 
 void Form2::Form_Unload() {
-    GameGlobals &gg = g();
+    GameGlobals& gg = g();
     if (gg.BoardState > 0) {
         PlaySoundEffect(gg, s().sound, "Rochan3");
         ShowMessage(ctx_, "MALE!", "Fine della partita!",
