@@ -22,7 +22,7 @@ std::string QtProcess::ProgramDirectory() const {
     return FromQt(RealProgramDirectory());
 }
 
-void QtProcess::SetCurrentDirectory(const std::string &dir) {
+void QtProcess::SetCurrentDirectory(const std::string& dir) {
     // The program's own directory is entered by its real name: its text in
     // the code page may have lost characters.
     const QString real = RealProgramDirectory();

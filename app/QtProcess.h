@@ -15,7 +15,7 @@ public:
     // ProgramDirectory returned always reaches the real directory, even when
     // its name holds characters the code page cannot show. A directory that
     // cannot be entered leaves the current one as it is.
-    void SetCurrentDirectory(const std::string &dir) override;
+    void SetCurrentDirectory(const std::string& dir) override;
     // Flushes the output streams and ends the process with code 0 at once:
     // no exit handler, destructor or window's unload handler runs.
     [[noreturn]] void EndNow() override;

@@ -12,8 +12,8 @@ constexpr int FallbackWidth = 1024;
 constexpr int FallbackHeight = 768;
 constexpr int FallbackTwipsPerPixel = 15;
 
-const QScreen *Primary() {
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr
+const QScreen* Primary() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
                ? QGuiApplication::primaryScreen()
                : nullptr;
 }
@@ -28,22 +28,22 @@ int QtScreenMetrics::TwipsPerPixelFor(double logicalDpi) {
 }
 
 int QtScreenMetrics::WidthPixels() const {
-    const QScreen *s = Primary();
+    const QScreen* s = Primary();
     return s != nullptr ? s->geometry().width() : FallbackWidth;
 }
 
 int QtScreenMetrics::HeightPixels() const {
-    const QScreen *s = Primary();
+    const QScreen* s = Primary();
     return s != nullptr ? s->geometry().height() : FallbackHeight;
 }
 
 int QtScreenMetrics::TwipsPerPixelX() const {
-    const QScreen *s = Primary();
+    const QScreen* s = Primary();
     return s != nullptr ? TwipsPerPixelFor(s->logicalDotsPerInchX()) : FallbackTwipsPerPixel;
 }
 
 int QtScreenMetrics::TwipsPerPixelY() const {
-    const QScreen *s = Primary();
+    const QScreen* s = Primary();
     return s != nullptr ? TwipsPerPixelFor(s->logicalDotsPerInchY()) : FallbackTwipsPerPixel;
 }
 

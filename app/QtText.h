@@ -12,6 +12,6 @@ namespace velmora {
 QString ToQt(std::string_view cp1252);
 
 // A QString to Windows-1252 bytes; characters outside the code page become '?'.
-std::string FromQt(const QString &text);
+std::string FromQt(const QString& text);
 
 } // namespace velmora

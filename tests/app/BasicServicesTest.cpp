@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/PlatformServices.h"
 #include "app/QtProcess.h"
 #include "app/QtScreenMetrics.h"
 #include "app/QtText.h"
@@ -62,7 +63,7 @@ TEST(SystemClock, GivesLocalTimeOfDayWithFractionsAndToday) {
 
 namespace {
 
-std::vector<double> Draw(RandomSource &r, int n) {
+std::vector<double> Draw(RandomSource& r, int n) {
     std::vector<double> v;
     for (int i = 0; i < n; ++i)
         v.push_back(r.Next());
@@ -139,7 +140,7 @@ TEST(QtScreenMetrics, TwipsPerPixelFromTheLogicalDpi) {
         int Twips;
     } cases[] = {{96, 15},  {120, 12}, {144, 10}, {72, 20},  {192, 8},
                  {100, 14}, {0, 15},   {-5, 15},  {NAN, 15}, {5000, 1}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(QtScreenMetrics::TwipsPerPixelFor(c.Dpi), c.Twips) << c.Dpi;
 }
 
@@ -184,14 +185,14 @@ TEST(QtProcessDeathTest, EndNowFlushesOutputAndRunsNoExitHandler) {
     // The death test runs this test again in a child process: the child
     // writes into the parent's directory, named in the environment.
     std::optional<velmora::testing::TempDir> temp;
-    if (const char *inherited = std::getenv("VELMORA_END_NOW_DIR"))
+    if (const char* inherited = std::getenv("VELMORA_END_NOW_DIR"))
         endNowDir = inherited;
     else
         endNowDir = temp.emplace().Path();
     setenv("VELMORA_END_NOW_DIR", endNowDir.c_str(), 1);
     EXPECT_EXIT(
         {
-            std::FILE *f = std::fopen((endNowDir / "buffered").c_str(), "w");
+            std::FILE* f = std::fopen((endNowDir / "buffered").c_str(), "w");
             std::fputs("scritto", f); // still in the stream's buffer
             std::atexit(WriteExitMarker);
             QtProcess().EndNow();
@@ -201,4 +202,20 @@ TEST(QtProcessDeathTest, EndNowFlushesOutputAndRunsNoExitHandler) {
     ASSERT_TRUE(temp.has_value());
     EXPECT_EQ(temp->Read("buffered"), "scritto");
     EXPECT_FALSE(temp->Exists("exit-handler-ran"));
+}
+
+TEST(RealServices, HandsOutItsOwnServices) {
+    RealServices real;
+    Services& s = real.services();
+    EXPECT_EQ(&s.clock, &real.clock);
+    EXPECT_EQ(&s.files, &real.files);
+    EXPECT_EQ(&s.pictures, &real.pictures);
+    EXPECT_EQ(&s.process, &real.process);
+    // The services work through the interfaces.
+    const double t = s.clock.TimeOfDay();
+    EXPECT_GE(t, 0.0);
+    const double r = s.random.Next();
+    EXPECT_GE(r, 0.0);
+    EXPECT_LT(r, 1.0);
+    EXPECT_EQ(s.screen.TwipsPerPixelX(), 15);
 }

@@ -83,7 +83,7 @@ class RecordingFileLookup : public FileLookup {
 public:
     std::map<std::string, std::filesystem::path> Files;
     mutable std::vector<std::string> Asked;
-    std::optional<std::filesystem::path> Find(const std::string &name) const override {
+    std::optional<std::filesystem::path> Find(const std::string& name) const override {
         Asked.push_back(name);
         auto found = Files.find(name);
         if (found == Files.end())

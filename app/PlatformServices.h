@@ -1,0 +1,40 @@
+#pragma once
+// The real platform services, owned together so that main() builds them in
+// one line. Make the QApplication first: the sound service asks Qt for the
+// audio devices when it is built.
+
+#include "app/Platform.h"
+#include "app/QtDesktop.h"
+#include "app/QtDialogs.h"
+#include "app/QtPictureLoader.h"
+#include "app/QtProcess.h"
+#include "app/QtScreenMetrics.h"
+#include "app/QtSound.h"
+#include "app/SystemClock.h"
+#include "app/TimeStirredRandom.h"
+#include "core/DirectoryFileLookup.h"
+
+namespace velmora {
+
+struct RealServices {
+    RealServices();
+    RealServices(const RealServices&) = delete;
+    RealServices& operator=(const RealServices&) = delete;
+
+    Services& services() { return services_; }
+
+    SystemClock clock;
+    TimeStirredRandom random;
+    DirectoryFileLookup files;
+    QtSound sound{files};
+    QtDesktop desktop{files};
+    QtScreenMetrics screen;
+    QtPictureLoader pictures{files};
+    QtDialogs dialogs;
+    QtProcess process;
+
+private:
+    Services services_;
+};
+
+} // namespace velmora

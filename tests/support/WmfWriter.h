@@ -1,0 +1,184 @@
+#pragma once
+// Writes small Windows metafiles for tests: an optional placeable header,
+// the standard header, and drawing records in the file's own logical units.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora::testing {
+
+class WmfWriter {
+public:
+    struct Rgb {
+        std::uint8_t R = 0, G = 0, B = 0;
+    };
+
+    // Record functions used below.
+    enum : std::uint16_t {
+        SetBkMode = 0x0102,
+        SetMapMode = 0x0103,
+        SetTextColor = 0x0209,
+        SetWindowOrg = 0x020B,
+        SetWindowExt = 0x020C,
+        SelectObject = 0x012D,
+        DeleteObject = 0x01F0,
+        CreatePenIndirect = 0x02FA,
+        CreateFontIndirect = 0x02FB,
+        CreateBrushIndirect = 0x02FC,
+        PolygonRecord = 0x0324,
+        EllipseRecord = 0x0418,
+        RectangleRecord = 0x041B,
+        TextOut = 0x0521,
+    };
+
+    // A placeable file whose frame is (left, top) to (right, bottom) in
+    // logical units, inch of them to the inch.
+    void Placeable(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                   std::uint16_t inch) {
+        placeable_ = true;
+        frame_[0] = left;
+        frame_[1] = top;
+        frame_[2] = right;
+        frame_[3] = bottom;
+        inch_ = inch;
+    }
+
+    void MapMode(std::uint16_t mode) { Record(SetMapMode, {mode}); }
+    void WindowOrg(std::int16_t x, std::int16_t y) { Record(SetWindowOrg, {W(y), W(x)}); }
+    void WindowExt(std::int16_t x, std::int16_t y) { Record(SetWindowExt, {W(y), W(x)}); }
+    void BkMode(std::uint16_t mode) { Record(SetBkMode, {mode}); }
+    void TextColor(Rgb c) { Record(SetTextColor, ColorWords(c)); }
+
+    // Objects take the lowest free slot, as in the player; the slot is returned.
+    int SolidBrush(Rgb c) {
+        std::vector<std::uint16_t> p{0};
+        Append(p, ColorWords(c));
+        p.push_back(0);
+        return Create(CreateBrushIndirect, p);
+    }
+    int NullBrush() { return Create(CreateBrushIndirect, {1, 0, 0, 0}); }
+    int SolidPen(Rgb c, std::int16_t width) {
+        std::vector<std::uint16_t> p{0, W(width), 0};
+        Append(p, ColorWords(c));
+        return Create(CreatePenIndirect, p);
+    }
+    int NullPen() { return Create(CreatePenIndirect, {5, 0, 0, 0, 0}); }
+    // A font height in logical units (negative: character height), a face name.
+    int Font(std::int16_t height, const std::string& face, std::uint16_t weight = 700) {
+        std::vector<std::uint16_t> p{W(height), 0, 0, 0, weight, 0, 0, 0, 0};
+        std::string name = face.substr(0, 31);
+        name.push_back('\0');
+        if (name.size() % 2 != 0)
+            name.push_back('\0');
+        Append(p, Chars(name));
+        return Create(CreateFontIndirect, p);
+    }
+    void Select(int slot) { Record(SelectObject, {static_cast<std::uint16_t>(slot)}); }
+    void Delete(int slot) {
+        Record(DeleteObject, {static_cast<std::uint16_t>(slot)});
+        used_[static_cast<std::size_t>(slot)] = false;
+    }
+
+    void Ellipse(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
+        Record(EllipseRecord, {W(bottom), W(right), W(top), W(left)});
+    }
+    void Rectangle(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
+        Record(RectangleRecord, {W(bottom), W(right), W(top), W(left)});
+    }
+    void Polygon(const std::vector<std::pair<std::int16_t, std::int16_t>>& points) {
+        std::vector<std::uint16_t> p{static_cast<std::uint16_t>(points.size())};
+        for (auto [x, y] : points) {
+            p.push_back(W(x));
+            p.push_back(W(y));
+        }
+        Record(PolygonRecord, p);
+    }
+    // Text in Windows-1252 bytes with its reference point at (x, y).
+    void Text(std::int16_t x, std::int16_t y, const std::string& text) {
+        std::vector<std::uint16_t> p{static_cast<std::uint16_t>(text.size())};
+        std::string padded = text;
+        if (padded.size() % 2 != 0)
+            padded.push_back('\0');
+        Append(p, Chars(padded));
+        p.push_back(W(y));
+        p.push_back(W(x));
+        Record(TextOut, p);
+    }
+
+    // A raw record, for malformed files.
+    void Record(std::uint16_t function, const std::vector<std::uint16_t>& params) {
+        std::vector<std::uint16_t> r;
+        const std::uint32_t size = static_cast<std::uint32_t>(params.size() + 3);
+        r.push_back(static_cast<std::uint16_t>(size));
+        r.push_back(static_cast<std::uint16_t>(size >> 16));
+        r.push_back(function);
+        Append(r, params);
+        maxRecord_ = std::max(maxRecord_, size);
+        Append(records_, r);
+    }
+
+    // The whole file.
+    std::string Bytes() const {
+        std::vector<std::uint16_t> words;
+        if (placeable_) {
+            std::vector<std::uint16_t> h{
+                0xCDD7, 0x9AC6, 0, W(frame_[0]), W(frame_[1]), W(frame_[2]), W(frame_[3]), inch_, 0, 0};
+            std::uint16_t sum = 0;
+            for (std::uint16_t w : h)
+                sum ^= w;
+            h.push_back(sum);
+            Append(words, h);
+        }
+        const std::uint32_t total = static_cast<std::uint32_t>(9 + records_.size() + 3);
+        Append(words,
+               {1, 9, 0x0300, static_cast<std::uint16_t>(total), static_cast<std::uint16_t>(total >> 16),
+                static_cast<std::uint16_t>(used_.size()), static_cast<std::uint16_t>(maxRecord_),
+                static_cast<std::uint16_t>(maxRecord_ >> 16), 0});
+        Append(words, records_);
+        Append(words, {3, 0, 0}); // end of file
+        std::string bytes;
+        for (std::uint16_t w : words) {
+            bytes.push_back(static_cast<char>(w & 0xFF));
+            bytes.push_back(static_cast<char>(w >> 8));
+        }
+        return bytes;
+    }
+
+private:
+    static std::uint16_t W(std::int16_t v) { return static_cast<std::uint16_t>(v); }
+    static std::vector<std::uint16_t> ColorWords(Rgb c) {
+        return {static_cast<std::uint16_t>(c.R | (c.G << 8)), c.B};
+    }
+    static std::vector<std::uint16_t> Chars(const std::string& s) {
+        std::vector<std::uint16_t> w;
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+            w.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(s[i]) |
+                                                   (static_cast<unsigned char>(s[i + 1]) << 8)));
+        return w;
+    }
+    static void Append(std::vector<std::uint16_t>& to, const std::vector<std::uint16_t>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    }
+    int Create(std::uint16_t function, const std::vector<std::uint16_t>& params) {
+        Record(function, params);
+        auto free = std::find(used_.begin(), used_.end(), false);
+        if (free == used_.end()) {
+            used_.push_back(true);
+            return static_cast<int>(used_.size() - 1);
+        }
+        *free = true;
+        return static_cast<int>(free - used_.begin());
+    }
+
+    bool placeable_ = false;
+    std::int16_t frame_[4] = {0, 0, 0, 0};
+    std::uint16_t inch_ = 1440;
+    std::vector<std::uint16_t> records_;
+    std::vector<bool> used_;
+    std::uint32_t maxRecord_ = 3;
+};
+
+} // namespace velmora::testing
