@@ -14,25 +14,30 @@ namespace {
 constexpr int TemplateButton = 24;
 // The button's right edge while its picture shows, from its former left edge.
 constexpr int ShowingRightOffset = 35;
-constexpr const char *NoHelpPicture = "NESSUN_AIUTO.gif";
+constexpr const char* NoHelpPicture = "NESSUN_AIUTO.gif";
 
 // Row i of a board table, empty for an index beyond the board's rows.
-const std::string &BoardEntry(const std::array<std::string, BoardTableSize> &table, int i) {
+const std::string& BoardEntry(const std::array<std::string, BoardTableSize>& table, int i) {
     static const std::string none;
     return i >= 0 && i < BoardTableSize ? table[i] : none;
 }
 
 } // namespace
 
+// The window's event filter also sees presses while the window is disabled
+// (the about window is open): those do nothing.
+
 void Form2::Image1_MouseDown(int index) {
-    const GameGlobals &gg = g();
+    if (!isEnabled())
+        return;
+    const GameGlobals& gg = g();
     for (int j = 1; j <= gg.NameCount + 2 && j < TemplateButton; ++j)
         if (j != index)
             Image1[j]->hide();
 
     // The genre's own directory first, then beside the program, then the
     // picture for a character without one.
-    const std::string &picture = BoardEntry(gg.HelpPictures, index);
+    const std::string& picture = BoardEntry(gg.HelpPictures, index);
     std::string file = NoHelpPicture;
     const std::string inGenre = "0" + std::to_string(gg.GenreIndex) + "\\" + picture;
     if (!picture.empty() && s().files.Find(inGenre))
@@ -42,7 +47,7 @@ void Form2::Image1_MouseDown(int index) {
 
     PlaySoundEffect(gg, s().sound, "DINDIN");
 
-    QLabel *button = Image1[index];
+    QLabel* button = Image1[index];
     const QImage image = s().pictures.Load(file);
     // A picture that cannot be read leaves the one shown; the button still
     // takes its picture's own size and moves.
@@ -61,12 +66,14 @@ void Form2::Image1_MouseDown(int index) {
 }
 
 void Form2::Image1_MouseUp(int index) {
+    if (!isEnabled())
+        return;
     for (int j = 1; j <= g().NameCount && j < TemplateButton; ++j)
         Image1[j]->show();
     if (!Image1Showing[index])
         return;
-    QLabel *button = Image1[index];
-    const QLabel *small = Image1[TemplateButton];
+    QLabel* button = Image1[index];
+    const QLabel* small = Image1[TemplateButton];
     button->setScaledContents(true);
     button->setPixmap(small->pixmap());
     button->setGeometry(static_cast<int>(NamesAreaLeft()) + 2, button->y(), small->width(), small->height());
@@ -74,16 +81,20 @@ void Form2::Image1_MouseUp(int index) {
 }
 
 void Form2::Image1_Click(int) {
+    if (!isEnabled())
+        return;
     g().Score = g().Score > 100 ? g().Score - 100 : 0;
     UpdateScoreLabel();
 }
 
 void Form2::Picture1_MouseDown(Qt::KeyboardModifiers shift) {
+    if (!isEnabled())
+        return;
     // Only the three keys together; other modifier bits are not looked at.
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if ((shift & all) != all)
         return;
-    const GameGlobals &gg = g();
+    const GameGlobals& gg = g();
     QString list;
     for (int i = gg.NameCount; i >= 0; --i)
         list += QString("(%1) - ").arg(i) + ToQt(BoardEntry(gg.BoardNames, i)) + "   ";

@@ -48,7 +48,7 @@ void Form2::BuildMenus() {
     help->addSeparator();
     about = help->addAction("A&bout");
     about->setShortcut(QKeySequence(Qt::Key_F6));
-    for (QAction *a : {Records, Indietro, Nome, menusuono, Difficolt, FineGioco, aiuto, Menudo, MenuMWB,
+    for (QAction* a : {Records, Indietro, Nome, menusuono, Difficolt, FineGioco, aiuto, Menudo, MenuMWB,
                        MenuMail, MenuMHP, about}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
@@ -77,7 +77,7 @@ void Form2::Indietro_Click() {
 }
 
 void Form2::Nome_Click() {
-    GameGlobals &gg = g();
+    GameGlobals& gg = g();
     // A name longer than ten characters is asked for again, proposed as typed.
     do {
         gg.PlayerName =
@@ -98,7 +98,7 @@ void Form2::menusuono_Click() {
 }
 
 void Form2::Difficolt_Click() {
-    GameGlobals &gg = g();
+    GameGlobals& gg = g();
     std::string proposed = NumberText(gg.HelpPercent);
     for (;;) {
         const std::string answer =
@@ -127,7 +127,7 @@ void Form2::FineGioco_Click() {
 }
 
 void Form2::aiuto_Click() {
-    const GameGlobals &gg = g();
+    const GameGlobals& gg = g();
     const std::string genre =
         gg.GenreIndex >= 0 && gg.GenreIndex < GenreTableSize ? gg.GenreNames[gg.GenreIndex] : std::string();
     const std::string text =
@@ -166,11 +166,16 @@ void Form2::MenuMHP_Click() {
     s().desktop.OpenOnDesktop(MakerSiteAddress(), 2);
 }
 
+// The logo's events come through the window's event filter, which sees them
+// even while the window is disabled (the about window is open).
 void Form2::Picture3_Click() {
-    MenuMHP_Click();
+    if (isEnabled())
+        MenuMHP_Click();
 }
+
 void Form2::Picture3_MouseMove() {
-    ctx_.SetHandPointer();
+    if (isEnabled())
+        ctx_.SetHandPointer();
 }
 
 } // namespace velmora
