@@ -7,7 +7,7 @@
 
 namespace velmora::tools {
 
-std::string ReadWholeFile(const std::filesystem::path &path) {
+std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path.string());
@@ -16,7 +16,7 @@ std::string ReadWholeFile(const std::filesystem::path &path) {
     return s.str();
 }
 
-void WriteAsset(const std::filesystem::path &path, std::string_view bytes) {
+void WriteAsset(const std::filesystem::path& path, std::string_view bytes) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
         std::ifstream in(path, std::ios::binary);
@@ -34,17 +34,17 @@ void WriteAsset(const std::filesystem::path &path, std::string_view bytes) {
         throw std::runtime_error("cannot write " + path.string());
 }
 
-void PutU16(std::string &out, unsigned value) {
+void PutU16(std::string& out, unsigned value) {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>((value >> 8) & 0xFF);
 }
 
-void PutU32(std::string &out, unsigned long value) {
+void PutU32(std::string& out, unsigned long value) {
     PutU16(out, static_cast<unsigned>(value & 0xFFFF));
     PutU16(out, static_cast<unsigned>((value >> 16) & 0xFFFF));
 }
 
-std::filesystem::path OutputDirectory(int argc, char **argv, const char *usage) {
+std::filesystem::path OutputDirectory(int argc, char** argv, const char* usage) {
     if (argc != 2) {
         std::cerr << "usage: " << (argc > 0 ? argv[0] : "generator") << ' ' << usage << '\n';
         return {};

@@ -10,20 +10,20 @@ namespace velmora::tools {
 // Writes the bytes unless the file already holds exactly them (so an
 // unchanged asset keeps its time stamp), creating directories as needed.
 // Throws std::runtime_error when the file cannot be written.
-void WriteAsset(const std::filesystem::path &path, std::string_view bytes);
+void WriteAsset(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole file; throws std::runtime_error when it cannot be read.
-std::string ReadWholeFile(const std::filesystem::path &path);
+std::string ReadWholeFile(const std::filesystem::path& path);
 
 // Appends little-endian integers to a byte string.
-void PutU16(std::string &out, unsigned value);
-void PutU32(std::string &out, unsigned long value);
-inline void PutS16(std::string &out, int value) {
+void PutU16(std::string& out, unsigned value);
+void PutU32(std::string& out, unsigned long value);
+inline void PutS16(std::string& out, int value) {
     PutU16(out, static_cast<unsigned>(value) & 0xFFFFu);
 }
 
 // The output directory named by a generator's single argument; prints the
 // usage and returns empty when the argument is missing.
-std::filesystem::path OutputDirectory(int argc, char **argv, const char *usage);
+std::filesystem::path OutputDirectory(int argc, char** argv, const char* usage);
 
 } // namespace velmora::tools

@@ -11,25 +11,25 @@ namespace velmora::tools {
 
 namespace {
 
-int AppendToString(GifFileType *gif, const GifByteType *bytes, int length) {
-    static_cast<std::string *>(gif->UserData)->append(reinterpret_cast<const char *>(bytes), length);
+int AppendToString(GifFileType* gif, const GifByteType* bytes, int length) {
+    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
     return length;
 }
 
 // Frees the map on every path out of EncodeGif.
 struct MapOwner {
-    ColorMapObject *Map;
+    ColorMapObject* Map;
     ~MapOwner() { GifFreeMapObject(Map); }
 };
 
-void Check(int result, const char *what) {
+void Check(int result, const char* what) {
     if (result == GIF_ERROR)
         throw std::runtime_error(std::string("GIF writing failed: ") + what);
 }
 
 } // namespace
 
-std::string EncodeGif(const IndexedImage &image) {
+std::string EncodeGif(const IndexedImage& image) {
     if (image.Width <= 0 || image.Height <= 0 || image.Palette.empty() || image.Palette.size() > 256 ||
         image.Pixels.size() != static_cast<std::size_t>(image.Width) * image.Height)
         throw std::runtime_error("GIF writing failed: malformed image");
@@ -45,7 +45,7 @@ std::string EncodeGif(const IndexedImage &image) {
 
     std::string out;
     int error = 0;
-    GifFileType *gif = EGifOpen(&out, AppendToString, &error);
+    GifFileType* gif = EGifOpen(&out, AppendToString, &error);
     if (!gif)
         throw std::runtime_error("GIF writing failed: cannot open");
     try {
@@ -78,7 +78,7 @@ std::string EncodeGif(const IndexedImage &image) {
     return out;
 }
 
-IndexedImage Quantise(int width, int height, const std::vector<std::uint32_t> &argb, int maxColours,
+IndexedImage Quantise(int width, int height, const std::vector<std::uint32_t>& argb, int maxColours,
                       bool keepTransparency) {
     auto transparent = [&](std::uint32_t p) { return keepTransparency && (p >> 24) < 128; };
     std::map<std::uint32_t, int> counts;
@@ -119,7 +119,7 @@ IndexedImage Quantise(int width, int height, const std::vector<std::uint32_t> &a
             int best = 0;
             long bestDistance = std::numeric_limits<long>::max();
             for (int i = 0; i < opaqueCount; ++i) {
-                const Rgb &q = image.Palette[i];
+                const Rgb& q = image.Palette[i];
                 const long d =
                     long(r - q.R) * (r - q.R) + long(g - q.G) * (g - q.G) + long(b - q.B) * (b - q.B);
                 if (d < bestDistance)

@@ -19,13 +19,13 @@ struct IndexedImage {
 
 // The bytes of a GIF89a file holding the image. Throws std::runtime_error
 // when giflib refuses it.
-std::string EncodeGif(const IndexedImage &image);
+std::string EncodeGif(const IndexedImage& image);
 
 // Reduces 0xAARRGGBB pixels to at most maxColours colours: the most frequent
 // colours are kept (ties broken by colour value) and every other pixel takes
 // the nearest of them. With keepTransparency, pixels with alpha below 128
 // become one extra transparent entry; otherwise alpha is ignored.
-IndexedImage Quantise(int width, int height, const std::vector<std::uint32_t> &argb, int maxColours,
+IndexedImage Quantise(int width, int height, const std::vector<std::uint32_t>& argb, int maxColours,
                       bool keepTransparency);
 
 } // namespace velmora::tools

@@ -15,7 +15,7 @@ namespace velmora::tools {
 namespace {
 
 // Sets the offscreen platform before Qt starts unless one was chosen.
-int &OffscreenFirst(int &argc) {
+int& OffscreenFirst(int& argc) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return argc;
@@ -23,11 +23,11 @@ int &OffscreenFirst(int &argc) {
 
 } // namespace
 
-PictureApp::PictureApp(int &argc, char **argv)
+PictureApp::PictureApp(int& argc, char** argv)
     : app_(std::make_unique<QGuiApplication>(OffscreenFirst(argc), argv)) {
-    const char *files[] = {"/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    const char* files[] = {"/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
                            "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"};
-    for (const char *f : files) {
+    for (const char* f : files) {
         const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(f));
         if (id >= 0 && family_.isEmpty() && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             family_ = QFontDatabase::applicationFontFamilies(id).front();
@@ -46,7 +46,7 @@ QFont PictureApp::Font(int pixelSize, bool bold) const {
     return f;
 }
 
-QColor ToQColor(const Rgb &c) {
+QColor ToQColor(const Rgb& c) {
     return QColor(c.R, c.G, c.B);
 }
 
@@ -56,10 +56,10 @@ QImage NewPicture(int width, int height) {
     return image;
 }
 
-void PaintShapes(QPainter &p, const std::vector<Shape> &shapes) {
+void PaintShapes(QPainter& p, const std::vector<Shape>& shapes) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    for (const Shape &s : shapes) {
+    for (const Shape& s : shapes) {
         p.setBrush(s.Filled ? QBrush(ToQColor(s.Fill)) : Qt::NoBrush);
         if (s.PenWidth > 0)
             p.setPen(QPen(ToQColor(s.Pen), s.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -78,7 +78,7 @@ void PaintShapes(QPainter &p, const std::vector<Shape> &shapes) {
             break;
         case ShapeKind::Polygon: {
             QPolygonF poly;
-            for (const Point &pt : s.Points)
+            for (const Point& pt : s.Points)
                 poly << QPointF(pt.X, pt.Y);
             p.drawPolygon(poly, Qt::WindingFill);
             break;
@@ -88,7 +88,7 @@ void PaintShapes(QPainter &p, const std::vector<Shape> &shapes) {
     p.restore();
 }
 
-void WriteGif(const std::filesystem::path &path, const QImage &picture, bool transparency, int maxColours) {
+void WriteGif(const std::filesystem::path& path, const QImage& picture, bool transparency, int maxColours) {
     QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     if (!transparency) {
         QImage opaque(image.size(), QImage::Format_ARGB32);
@@ -101,7 +101,7 @@ void WriteGif(const std::filesystem::path &path, const QImage &picture, bool tra
     std::vector<std::uint32_t> argb;
     argb.reserve(static_cast<std::size_t>(image.width()) * image.height());
     for (int y = 0; y < image.height(); ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         argb.insert(argb.end(), row, row + image.width());
     }
     WriteAsset(path, EncodeGif(Quantise(image.width(), image.height(), argb, maxColours, transparency)));

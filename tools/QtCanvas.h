@@ -20,7 +20,7 @@ namespace velmora::tools {
 // every run on the same platform draws the same pixels.
 class PictureApp {
 public:
-    PictureApp(int &argc, char **argv);
+    PictureApp(int& argc, char** argv);
     ~PictureApp();
     // Liberation Sans, bold or regular, at a pixel size.
     QFont Font(int pixelSize, bool bold = true) const;
@@ -30,18 +30,18 @@ private:
     QString family_;
 };
 
-QColor ToQColor(const Rgb &c);
+QColor ToQColor(const Rgb& c);
 
 // A blank picture with every pixel transparent.
 QImage NewPicture(int width, int height);
 
 // Paints the shapes with antialiasing.
-void PaintShapes(QPainter &p, const std::vector<Shape> &shapes);
+void PaintShapes(QPainter& p, const std::vector<Shape>& shapes);
 
 // Writes the picture as a GIF: with transparency, pixels less than half
 // opaque become the transparent colour; otherwise it is made opaque over
 // white. At most maxColours colours.
-void WriteGif(const std::filesystem::path &path, const QImage &picture, bool transparency,
+void WriteGif(const std::filesystem::path& path, const QImage& picture, bool transparency,
               int maxColours = 128);
 
 } // namespace velmora::tools

@@ -31,7 +31,7 @@ std::vector<std::pair<double, double>> Arc(double cx, double cy, double rx, doub
 }
 
 // 0: an orange ball with seven red stars.
-std::vector<Shape> OrangeBall(const Placement &at) {
+std::vector<Shape> OrangeBall(const Placement& at) {
     std::vector<Shape> s;
     s.push_back(Ellipse(at, 30, 40, 960, 960, C(255, 222, 173))); // soft shadow (navajowhite)
     s.push_back(Ellipse(at, 0, 0, 940, 940, C(255, 140, 0), C(210, 105, 30), 40));
@@ -47,7 +47,7 @@ std::vector<Shape> OrangeBall(const Placement &at) {
 }
 
 // 1: a red and white ball with a black band.
-std::vector<Shape> RedWhiteBall(const Placement &at) {
+std::vector<Shape> RedWhiteBall(const Placement& at) {
     std::vector<Shape> s;
     s.push_back(Ellipse(at, 30, 40, 960, 960, C(220, 220, 220)));
     s.push_back(Ellipse(at, 0, 0, 950, 950, Black));
@@ -63,7 +63,7 @@ std::vector<Shape> RedWhiteBall(const Placement &at) {
 }
 
 // 2: a blue ball with a yellow band and a lightning bolt.
-std::vector<Shape> LightningBall(const Placement &at) {
+std::vector<Shape> LightningBall(const Placement& at) {
     std::vector<Shape> s;
     s.push_back(Ellipse(at, 30, 40, 960, 960, C(176, 196, 222)));
     s.push_back(Ellipse(at, 0, 0, 950, 950, C(0, 0, 128)));
@@ -82,7 +82,7 @@ std::vector<Shape> LightningBall(const Placement &at) {
 }
 
 // 3: a digital egg with pixel spots.
-std::vector<Shape> DigitalEgg(const Placement &at) {
+std::vector<Shape> DigitalEgg(const Placement& at) {
     std::vector<Shape> s;
     std::vector<std::pair<double, double>> egg;
     for (int i = 0; i < 64; ++i) {
@@ -102,7 +102,7 @@ std::vector<Shape> DigitalEgg(const Placement &at) {
     const int cells[][3] = {{-3, -4, 0}, {-1, -6, 1}, {1, -4, 2}, {-4, -1, 1}, {2, -1, 0}, {0, -2, 0},
                             {-2, 1, 2},  {3, 2, 1},   {0, 3, 1},  {-3, 4, 0},  {2, 5, 2},  {-1, 6, 0}};
     const double cell = 120;
-    for (const auto &c : cells) {
+    for (const auto& c : cells) {
         const double x = c[0] * cell, y = c[1] * cell;
         s.push_back(
             PolygonShape(at, {{x, y}, {x + cell, y}, {x + cell, y + cell}, {x, y + cell}}, spots[c[2]]));
@@ -112,7 +112,7 @@ std::vector<Shape> DigitalEgg(const Placement &at) {
 }
 
 // 4: a spiky dragon emblem: a spiked wheel around a dragon's eye.
-std::vector<Shape> DragonEmblem(const Placement &at) {
+std::vector<Shape> DragonEmblem(const Placement& at) {
     std::vector<Shape> s;
     s.push_back(Star(at, 40, 40, 12, 990, 720, C(216, 191, 216), {}, 0, 15));
     s.push_back(Star(at, 0, 0, 12, 980, 700, C(153, 50, 204), C(75, 0, 130), 30, 15));
@@ -125,7 +125,7 @@ std::vector<Shape> DragonEmblem(const Placement &at) {
 }
 
 // 5: a smiling star.
-std::vector<Shape> SmilingStar(const Placement &at) {
+std::vector<Shape> SmilingStar(const Placement& at) {
     std::vector<Shape> s;
     s.push_back(Star(at, 50, 80, 5, 1000, 470, C(245, 222, 179)));
     s.push_back(Star(at, 0, 40, 5, 980, 460, C(255, 215, 0), C(255, 140, 0), 40));
@@ -145,7 +145,7 @@ std::vector<Shape> SmilingStar(const Placement &at) {
 
 } // namespace
 
-bool IsNamedSvgColour(const Rgb &c) {
+bool IsNamedSvgColour(const Rgb& c) {
     // The named colours of SVG (aliases such as grey and fuchsia share values).
     static const Rgb named[] = {
         {240, 248, 255}, {250, 235, 215}, {0, 255, 255},   {127, 255, 212}, {240, 255, 255}, {245, 245, 220},
@@ -171,7 +171,7 @@ bool IsNamedSvgColour(const Rgb &c) {
         {192, 192, 192}, {135, 206, 235}, {106, 90, 205},  {112, 128, 144}, {255, 250, 250}, {0, 255, 127},
         {70, 130, 180},  {210, 180, 140}, {0, 128, 128},   {216, 191, 216}, {255, 99, 71},   {64, 224, 208},
         {238, 130, 238}, {245, 222, 179}, {255, 255, 255}, {245, 245, 245}, {255, 255, 0},   {154, 205, 50}};
-    for (const Rgb &n : named)
+    for (const Rgb& n : named)
         if (n == c)
             return true;
     return false;
@@ -186,7 +186,7 @@ int Placement::Length(double units) const {
     return static_cast<int>(std::lround(units * Radius / 1000.0));
 }
 
-Shape Ellipse(const Placement &at, double cx, double cy, double rx, double ry, Rgb fill, Rgb pen,
+Shape Ellipse(const Placement& at, double cx, double cy, double rx, double ry, Rgb fill, Rgb pen,
               double penWidth) {
     Shape s;
     s.Kind = ShapeKind::Ellipse;
@@ -198,7 +198,7 @@ Shape Ellipse(const Placement &at, double cx, double cy, double rx, double ry, R
     return s;
 }
 
-Shape PolygonShape(const Placement &at, const std::vector<std::pair<double, double>> &points, Rgb fill,
+Shape PolygonShape(const Placement& at, const std::vector<std::pair<double, double>>& points, Rgb fill,
                    Rgb pen, double penWidth) {
     Shape s;
     s.Kind = ShapeKind::Polygon;
@@ -210,7 +210,7 @@ Shape PolygonShape(const Placement &at, const std::vector<std::pair<double, doub
     return s;
 }
 
-Shape Star(const Placement &at, double cx, double cy, int points, double outer, double inner, Rgb fill,
+Shape Star(const Placement& at, double cx, double cy, int points, double outer, double inner, Rgb fill,
            Rgb pen, double penWidth, double rotationDegrees) {
     std::vector<std::pair<double, double>> pts;
     const double start = -Pi / 2 + rotationDegrees * Pi / 180;
@@ -222,7 +222,7 @@ Shape Star(const Placement &at, double cx, double cy, int points, double outer, 
     return PolygonShape(at, pts, fill, pen, penWidth);
 }
 
-std::vector<Shape> GenreEmblem(int genre, const Placement &at) {
+std::vector<Shape> GenreEmblem(int genre, const Placement& at) {
     switch (genre) {
     case 0:
         return OrangeBall(at);
@@ -259,7 +259,7 @@ GenreColours ColoursOfGenre(int genre) {
         return {C(65, 105, 225),
                 C(255, 215, 0),
                 C(240, 248, 255),
-                {C(230, 230, 250), C(176, 196, 222), C(255, 250, 205)},
+                {C(224, 255, 255), C(230, 230, 250), C(255, 250, 205)},
                 {C(135, 206, 250), C(240, 230, 140), C(176, 224, 230)}};
     case 3:
         return {C(46, 139, 87),

@@ -9,7 +9,7 @@ namespace velmora::tools {
 
 struct Rgb {
     std::uint8_t R = 0, G = 0, B = 0;
-    friend bool operator==(const Rgb &, const Rgb &) = default;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 struct Point {
@@ -46,7 +46,7 @@ struct Placement {
 };
 
 // The emblem of a genre (0 to 5), placed as given.
-std::vector<Shape> GenreEmblem(int genre, const Placement &at);
+std::vector<Shape> GenreEmblem(int genre, const Placement& at);
 
 // The colours of a genre: its main colour, a strong accent, a light tint for
 // backgrounds, three soft tones drawn on that background (two rings and a
@@ -61,16 +61,16 @@ GenreColours ColoursOfGenre(int genre);
 // True for a colour that is one of SVG's named colours. The metafile
 // route of the game's picture loader snaps every colour to the nearest named
 // one, so the metafiles use only these.
-bool IsNamedSvgColour(const Rgb &c);
+bool IsNamedSvgColour(const Rgb& c);
 
 // Building blocks, also used by the pictures of the windows.
-Shape Ellipse(const Placement &at, double cx, double cy, double rx, double ry, Rgb fill, Rgb pen = {},
+Shape Ellipse(const Placement& at, double cx, double cy, double rx, double ry, Rgb fill, Rgb pen = {},
               double penWidth = 0);
-Shape PolygonShape(const Placement &at, const std::vector<std::pair<double, double>> &points, Rgb fill,
+Shape PolygonShape(const Placement& at, const std::vector<std::pair<double, double>>& points, Rgb fill,
                    Rgb pen = {}, double penWidth = 0);
 // A star of the given number of points: outer and inner radius, first
 // point straight up (rotated by the angle in degrees).
-Shape Star(const Placement &at, double cx, double cy, int points, double outer, double inner, Rgb fill,
+Shape Star(const Placement& at, double cx, double cy, int points, double outer, double inner, Rgb fill,
            Rgb pen = {}, double penWidth = 0, double rotationDegrees = 0);
 
 } // namespace velmora::tools

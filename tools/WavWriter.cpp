@@ -7,7 +7,7 @@
 
 namespace velmora::tools {
 
-std::string EncodeWave(const std::vector<double> &samples) {
+std::string EncodeWave(const std::vector<double>& samples) {
     const unsigned long dataBytes = samples.size() * 2;
     std::string out;
     out.reserve(44 + dataBytes);

@@ -10,6 +10,6 @@ inline constexpr int WaveRate = 22050;
 
 // The bytes of a RIFF/WAVE file holding the samples (each in [-1, 1],
 // clipped beyond) as 16-bit PCM, mono, at WaveRate.
-std::string EncodeWave(const std::vector<double> &samples);
+std::string EncodeWave(const std::vector<double>& samples);
 
 } // namespace velmora::tools

@@ -43,7 +43,7 @@ class RecordWriter {
 public:
     // Appends one record: size in 16-bit words (header included), function,
     // parameter words.
-    void Add(unsigned function, const std::string &params) {
+    void Add(unsigned function, const std::string& params) {
         if (params.size() % 2 != 0)
             throw std::logic_error("metafile record of odd length");
         const unsigned long words = 3 + params.size() / 2;
@@ -52,7 +52,7 @@ public:
         PutU16(bytes_, function);
         bytes_ += params;
     }
-    const std::string &Bytes() const { return bytes_; }
+    const std::string& Bytes() const { return bytes_; }
     unsigned long MaxRecord() const { return maxRecord_; }
 
 private:
@@ -67,7 +67,7 @@ std::string Words(std::initializer_list<int> values) {
     return p;
 }
 
-std::string ColourRef(const Rgb &c) {
+std::string ColourRef(const Rgb& c) {
     std::string p;
     p += static_cast<char>(c.R);
     p += static_cast<char>(c.G);
@@ -76,7 +76,7 @@ std::string ColourRef(const Rgb &c) {
     return p;
 }
 
-void CreateBrush(RecordWriter &w, bool solid, const Rgb &colour) {
+void CreateBrush(RecordWriter& w, bool solid, const Rgb& colour) {
     std::string p;
     PutU16(p, solid ? BrushSolid : BrushNull);
     p += ColourRef(colour);
@@ -84,7 +84,7 @@ void CreateBrush(RecordWriter &w, bool solid, const Rgb &colour) {
     w.Add(MetaCreateBrushIndirect, p);
 }
 
-void CreatePen(RecordWriter &w, int width, const Rgb &colour) {
+void CreatePen(RecordWriter& w, int width, const Rgb& colour) {
     std::string p;
     PutU16(p, width > 0 ? PenSolid : PenNull);
     PutS16(p, std::max(width, 0)); // width as a point: x is the width, y unused
@@ -93,7 +93,7 @@ void CreatePen(RecordWriter &w, int width, const Rgb &colour) {
     w.Add(MetaCreatePenIndirect, p);
 }
 
-void DrawShape(RecordWriter &w, const Shape &s) {
+void DrawShape(RecordWriter& w, const Shape& s) {
     CreateBrush(w, s.Filled, s.Fill); // takes slot 2, the lowest free one
     CreatePen(w, s.PenWidth, s.Pen);  // takes slot 3
     w.Add(MetaSelectObject, Words({BrushSlot}));
@@ -111,7 +111,7 @@ void DrawShape(RecordWriter &w, const Shape &s) {
     case ShapeKind::Polygon: {
         std::string p;
         PutS16(p, static_cast<int>(s.Points.size()));
-        for (const Point &pt : s.Points) {
+        for (const Point& pt : s.Points) {
             PutS16(p, pt.X);
             PutS16(p, pt.Y);
         }
@@ -127,7 +127,7 @@ void DrawShape(RecordWriter &w, const Shape &s) {
 
 } // namespace
 
-std::string EncodeMetafile(const Drawing &drawing, int unitsPerInch) {
+std::string EncodeMetafile(const Drawing& drawing, int unitsPerInch) {
     RecordWriter records;
     records.Add(MetaSetMapMode, Words({MapModeAnisotropic}));
     // Window origin and extent take y before x.
@@ -139,7 +139,7 @@ std::string EncodeMetafile(const Drawing &drawing, int unitsPerInch) {
     CreatePen(records, 0, {});
     records.Add(MetaSelectObject, Words({NullBrushSlot}));
     records.Add(MetaSelectObject, Words({NullPenSlot}));
-    for (const Shape &s : drawing.Shapes)
+    for (const Shape& s : drawing.Shapes)
         DrawShape(records, s);
     records.Add(MetaEof, {});
 

@@ -13,6 +13,6 @@ inline constexpr unsigned PlaceableKey = 0x9AC6CDD7u;
 
 // The bytes of the metafile. A background rectangle covering the whole
 // frame is the caller's first shape when the picture must fill its frame.
-std::string EncodeMetafile(const Drawing &drawing, int unitsPerInch);
+std::string EncodeMetafile(const Drawing& drawing, int unitsPerInch);
 
 } // namespace velmora::tools

@@ -27,13 +27,13 @@ QPainterPath Rounded(double x, double y, double w, double h, double r) {
     return path;
 }
 
-void CentredText(QPainter &p, const QRectF &box, const QString &text) {
+void CentredText(QPainter& p, const QRectF& box, const QString& text) {
     p.drawText(box, Qt::AlignCenter, text);
 }
 
 // Text with a one-pixel darker copy below and to the right.
-void ShadowText(QPainter &p, const QRectF &box, const QString &text, const QColor &colour,
-                const QColor &shadow, int flags = Qt::AlignCenter) {
+void ShadowText(QPainter& p, const QRectF& box, const QString& text, const QColor& colour,
+                const QColor& shadow, int flags = Qt::AlignCenter) {
     p.setPen(shadow);
     p.drawText(box.translated(1, 1), flags, text);
     p.setPen(colour);
@@ -66,7 +66,7 @@ QImage Hand() {
         {13.5, 12, 5, 10}, {17.5, 13, 5, 9}, {21.5, 15, 4, 8}, {8.5, 18, 17, 10}, // the palm
     };
     QPainterPath hand;
-    for (const QRectF &r : parts) {
+    for (const QRectF& r : parts) {
         QPainterPath part;
         part.addRoundedRect(r, 2.5, 2.5);
         hand = hand.united(part);
@@ -92,7 +92,7 @@ QImage Hand() {
 }
 
 // The maker's logo, 120 x 40.
-QImage Logo(const PictureApp &app) {
+QImage Logo(const PictureApp& app) {
     QImage img = NewPicture(120, 40);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -117,7 +117,7 @@ QImage Logo(const PictureApp &app) {
 }
 
 // The maker's banner, 300 x 50: the maker's name on letter tiles.
-QImage Banner(const PictureApp &app) {
+QImage Banner(const PictureApp& app) {
     QImage img(300, 50, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
@@ -153,7 +153,7 @@ QImage Banner(const PictureApp &app) {
 }
 
 // The help buttons' picture, 34 x 35: a small round "?" button.
-QImage HelpButton(const PictureApp &app) {
+QImage HelpButton(const PictureApp& app) {
     QImage img(34, 35, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
@@ -189,7 +189,7 @@ QImage Tile() {
 
 // The about window's first picture, 100 x 128: letter tiles flying out of
 // a box.
-QImage AboutTiles(const PictureApp &app) {
+QImage AboutTiles(const PictureApp& app) {
     QImage img(100, 128, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
@@ -215,7 +215,7 @@ QImage AboutTiles(const PictureApp &app) {
                             {34, 32, -6, "L", QColor(30, 144, 255)},
                             {66, 20, 14, "M", QColor(46, 139, 87)}};
     p.setFont(app.Font(17));
-    for (const Flying &t : tiles) {
+    for (const Flying& t : tiles) {
         p.save();
         p.translate(t.x, t.y);
         p.rotate(t.angle);
@@ -265,7 +265,7 @@ QImage AboutFlag() {
 
 // The about window's link to the maker's site, 120 x 29: a small "www"
 // button with a globe.
-QImage AboutLink(const PictureApp &app) {
+QImage AboutLink(const PictureApp& app) {
     QImage img(120, 29, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
@@ -358,7 +358,7 @@ QImage Trophy() {
 }
 
 // The application icon, 64 x 64.
-QImage Icon(const PictureApp &app) {
+QImage Icon(const PictureApp& app) {
     QImage img = NewPicture(64, 64);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -379,7 +379,7 @@ QImage Icon(const PictureApp &app) {
     return img;
 }
 
-void WritePng(const std::filesystem::path &path, const QImage &img) {
+void WritePng(const std::filesystem::path& path, const QImage& img) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -390,7 +390,7 @@ void WritePng(const std::filesystem::path &path, const QImage &img) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     const std::filesystem::path dir = OutputDirectory(argc, argv, "DATA_DIR");
     if (dir.empty())
         return 2;
@@ -407,7 +407,7 @@ int main(int argc, char **argv) {
         WriteGif(dir / "ok.gif", Check(), true);
         WriteGif(dir / "chiudi.gif", Trophy(), true);
         WritePng(dir / "velmora.png", Icon(app));
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::cerr << "make-pictures: " << e.what() << '\n';
         return 1;
     }

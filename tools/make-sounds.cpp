@@ -102,13 +102,13 @@ struct Step {
 };
 
 // A melody: its notes one after the other, each ringing for its length.
-Samples Melody(Voice voice, const std::vector<Step> &steps, double tail = 0.15) {
+Samples Melody(Voice voice, const std::vector<Step>& steps, double tail = 0.15) {
     double total = tail;
-    for (const Step &s : steps)
+    for (const Step& s : steps)
         total += s.length;
     Samples out(static_cast<std::size_t>(total * WaveRate), 0.0);
     double start = 0;
-    for (const Step &s : steps) {
+    for (const Step& s : steps) {
         const double ring = s.length + tail;
         const std::size_t first = static_cast<std::size_t>(start * WaveRate);
         const std::size_t count = static_cast<std::size_t>(ring * WaveRate);
@@ -127,7 +127,7 @@ Samples Finish(Samples s, double peak = 0.7) {
     for (double v : s)
         max = std::max(max, std::abs(v));
     if (max > 0)
-        for (double &v : s)
+        for (double& v : s)
             v *= peak / max;
     const std::size_t fade = std::min<std::size_t>(s.size(), WaveRate / 100);
     for (std::size_t i = 0; i < fade; ++i)
@@ -135,7 +135,7 @@ Samples Finish(Samples s, double peak = 0.7) {
     return s;
 }
 
-Samples Mix(Samples a, const Samples &b, double weight) {
+Samples Mix(Samples a, const Samples& b, double weight) {
     a.resize(std::max(a.size(), b.size()), 0.0);
     for (std::size_t i = 0; i < b.size(); ++i)
         a[i] += weight * b[i];
@@ -209,7 +209,7 @@ Samples SadEnd() {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     using namespace velmora::tools;
     const std::filesystem::path dir = OutputDirectory(argc, argv, "DATA_DIR");
     if (dir.empty())
@@ -222,7 +222,7 @@ int main(int argc, char **argv) {
         WriteAsset(dir / "Dindin.wav", EncodeWave(DoubleDing()));
         WriteAsset(dir / "DINDIN.wav", EncodeWave(BrightDing()));
         WriteAsset(dir / "Rochan3.wav", EncodeWave(SadEnd()));
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::cerr << "make-sounds: " << e.what() << '\n';
         return 1;
     }

@@ -1,127 +1,23 @@
-// Draws the six genre pictures "00.wmf" to "05.wmf": a light background, calm
-// in the upper left where the windows put their titles and labels, and the
-// genre's emblem in the right and lower part. 480 x 360 pixels at 96 DPI:
-// a frame of 7200 x 5400 units at 1440 units per inch. All ink stays inside
-// the frame and every colour is a named SVG colour, which is what the
-// game's metafile loader draws faithfully.
+// Writes the six genre pictures "00.wmf" to "05.wmf" (see GenrePictures.h).
 
-#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <numbers>
-#include <stdexcept>
 
 #include "tools/AssetFiles.h"
-#include "tools/Shapes.h"
+#include "tools/GenrePictures.h"
 #include "tools/WmfWriter.h"
 
-namespace {
-
-using namespace velmora::tools;
-
-constexpr int FrameWidth = 7200, FrameHeight = 5400, UnitsPerInch = 1440;
-constexpr int UnitsPerPixel = 15; // at 96 pixels per inch
-
-Shape Box(int left, int top, int right, int bottom, Rgb fill) {
-    Shape s;
-    s.Kind = ShapeKind::Rectangle;
-    s.Left = left, s.Top = top, s.Right = right, s.Bottom = bottom;
-    s.Fill = fill;
-    return s;
-}
-
-// Clips a polygon to the frame (one pass per edge of the frame).
-std::vector<Point> ClipToFrame(std::vector<Point> pts) {
-    auto clip = [](const std::vector<Point> &in, auto inside, auto cross) {
-        std::vector<Point> out;
-        for (std::size_t i = 0; i < in.size(); ++i) {
-            const Point a = in[i], b = in[(i + 1) % in.size()];
-            if (inside(a))
-                out.push_back(a);
-            if (inside(a) != inside(b))
-                out.push_back(cross(a, b));
-        }
-        return out;
-    };
-    auto atX = [](int x) {
-        return [x](Point a, Point b) {
-            const double t = double(x - a.X) / (b.X - a.X);
-            return Point{x, static_cast<int>(std::lround(a.Y + t * (b.Y - a.Y)))};
-        };
-    };
-    auto atY = [](int y) {
-        return [y](Point a, Point b) {
-            const double t = double(y - a.Y) / (b.Y - a.Y);
-            return Point{static_cast<int>(std::lround(a.X + t * (b.X - a.X))), y};
-        };
-    };
-    pts = clip(
-        pts, [](Point p) { return p.X >= 0; }, atX(0));
-    pts = clip(
-        pts, [](Point p) { return p.X <= FrameWidth; }, atX(FrameWidth));
-    pts = clip(
-        pts, [](Point p) { return p.Y >= 0; }, atY(0));
-    pts = clip(
-        pts, [](Point p) { return p.Y <= FrameHeight; }, atY(FrameHeight));
-    return pts;
-}
-
-// An ellipse that reaches past the frame, as a clipped polygon.
-Shape ClippedEllipse(double cx, double cy, double rx, double ry, Rgb fill) {
-    Shape s;
-    s.Kind = ShapeKind::Polygon;
-    s.Fill = fill;
-    std::vector<Point> pts;
-    for (int i = 0; i < 96; ++i) {
-        const double a = 2 * std::numbers::pi * i / 96;
-        pts.push_back(Point{static_cast<int>(std::lround(cx + rx * std::cos(a))),
-                            static_cast<int>(std::lround(cy + ry * std::sin(a)))});
-    }
-    s.Points = ClipToFrame(pts);
-    return s;
-}
-
-Drawing GenrePicture(int genre) {
-    const GenreColours colours = ColoursOfGenre(genre);
-    Drawing d;
-    d.Width = FrameWidth;
-    d.Height = FrameHeight;
-    d.Shapes.push_back(Box(0, 0, FrameWidth, FrameHeight, colours.Light));
-    // Soft rings behind the emblem and a gentle hill along the bottom edge.
-    const int cx = 350 * UnitsPerPixel, cy = 240 * UnitsPerPixel;
-    d.Shapes.push_back(ClippedEllipse(cx, cy, 2150, 2150, colours.Soft[0]));
-    d.Shapes.push_back(ClippedEllipse(cx, cy, 1850, 1850, colours.Soft[1]));
-    d.Shapes.push_back(ClippedEllipse(1800, FrameHeight + 900, 3600, 1500, colours.Soft[2]));
-    // Confetti outside the calm corner (x < 300, y < 140 pixels).
-    const Placement frame{0, 0, 1000};
-    const int confetti[][3] = {{40, 300, 0},  {120, 250, 1}, {70, 180, 2}, {190, 320, 0},
-                               {250, 215, 1}, {455, 40, 2},  {400, 80, 0}, {460, 110, 1}};
-    for (const auto &c : confetti)
-        d.Shapes.push_back(
-            Star(frame, c[0] * UnitsPerPixel, c[1] * UnitsPerPixel, 5, 160, 70, colours.Confetti[c[2]]));
-    for (const Shape &s : GenreEmblem(genre, Placement{double(cx), double(cy), 105.0 * UnitsPerPixel}))
-        d.Shapes.push_back(s);
-
-    for (const Shape &s : d.Shapes) {
-        if (!IsNamedSvgColour(s.Fill) || (s.PenWidth > 0 && !IsNamedSvgColour(s.Pen)))
-            throw std::logic_error("genre " + std::to_string(genre) +
-                                   ": a colour that is not a named SVG colour");
-    }
-    return d;
-}
-
-} // namespace
-
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
+    using namespace velmora::tools;
     const std::filesystem::path dir = OutputDirectory(argc, argv, "DATA_DIR");
     if (dir.empty())
         return 2;
     try {
         for (int g = 0; g < 6; ++g)
             WriteAsset(dir / ("0" + std::to_string(g) + ".wmf"),
-                       EncodeMetafile(GenrePicture(g), UnitsPerInch));
-    } catch (const std::exception &e) {
+                       EncodeMetafile(GenrePicture(g), GenreUnitsPerInch));
+    } catch (const std::exception& e) {
         std::cerr << "make-wmf: " << e.what() << '\n';
         return 1;
     }

@@ -9,7 +9,7 @@
 #include "core/Text.h"
 #include "tools/AssetFiles.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     using namespace velmora;
     if (argc != 3) {
         std::cerr << "usage: make-word-list SOURCE.txt OUTPUT.dat\n";
@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
         if (!ok)
             return 1;
         tools::WriteAsset(argv[2], out);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::cerr << "make-word-list: " << e.what() << '\n';
         return 1;
     }
