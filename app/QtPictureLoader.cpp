@@ -79,6 +79,21 @@ Frame PlaceableFrame(const QByteArray& bytes) {
     return f;
 }
 
+// A placeable header that gives no resolution is read as twips (1440 to the
+// inch, the usual value), its checksum made to match.
+void RepairResolution(QByteArray& bytes) {
+    if (bytes.size() < 22 || DoubleWord(bytes, 0) != PlaceableKey || Word(bytes, 14) != 0)
+        return;
+    constexpr std::uint16_t Twips = 1440;
+    bytes[14] = static_cast<char>(Twips & 0xFF);
+    bytes[15] = static_cast<char>(Twips >> 8);
+    std::uint16_t sum = 0;
+    for (qsizetype at = 0; at < 20; at += 2)
+        sum ^= Word(bytes, at);
+    bytes[20] = static_cast<char>(sum & 0xFF);
+    bytes[21] = static_cast<char>(sum >> 8);
+}
+
 // Brings a size within MaxSide, keeping its shape; at least one pixel.
 QSize Bounded(double w, double h) {
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
@@ -344,11 +359,13 @@ bool QtPictureLoader::IsMetafile(const QByteArray& bytes) {
 QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size) {
     if (!IsMetafile(bytes))
         return QImage();
+    // libwmf reads through a non-const pointer, until the session ends.
+    QByteArray data = bytes;
+    RepairResolution(data);
     WmfSession session;
     wmfAPI* api = session.Api();
     if (api == nullptr)
         return QImage();
-    QByteArray data = bytes; // libwmf reads through a non-const pointer
     if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), static_cast<long>(data.size())) !=
         wmf_E_None)
         return QImage();
@@ -357,7 +374,7 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size) {
         return QImage();
 
     RenderContext ctx;
-    ctx.FileFrame = PlaceableFrame(bytes);
+    ctx.FileFrame = PlaceableFrame(data);
     const bool inked = ink.BR.x > ink.TL.x && ink.BR.y > ink.TL.y;
     if (!ctx.FileFrame.Valid && !inked)
         return QImage();
@@ -388,10 +405,10 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size) {
     InstallHooks(api);
 
     wmfD_Rect played{};
-    const wmf_error_t played_ok = wmf_play(api, 0, &played);
+    const wmf_error_t playResult = wmf_play(api, 0, &played);
     ctx.Device->out = nullptr;
     api->user_data = nullptr;
-    if (played_ok != wmf_E_None)
+    if (playResult != wmf_E_None)
         return QImage();
 
     AddNamespaces(ctx.Svg);
@@ -454,8 +471,8 @@ QImage QtPictureLoader::Get(const std::string& name, QSize size) {
     const QByteArray bytes = QByteArray::fromStdString(raw);
 
     QImage image;
-    const std::string extension = UpperCase(file.extension().string());
-    if (extension == ".WMF" || IsMetafile(bytes)) {
+    // Told apart by their content, whatever the name says.
+    if (IsMetafile(bytes)) {
         image = RenderMetafile(bytes, size);
     } else {
         QBuffer buffer;

@@ -1,0 +1,342 @@
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "app/QtPictureLoader.h"
+#include "core/DirectoryFileLookup.h"
+#include "support/Doubles.h"
+#include "support/WmfWriter.h"
+
+using namespace velmora;
+using velmora::testing::WmfWriter;
+
+namespace {
+
+const WmfWriter::Rgb EllipseColour{200, 40, 40};
+const WmfWriter::Rgb PolygonColour{30, 60, 200};
+
+// A picture 2000 x 1500 units at 1000 to the inch (192 x 144 pixels): a
+// filled ellipse, a filled triangle and a line of text, all inside a margin
+// of 150 units. The ink is placed at offset (dx, dy) in the file's units.
+void DrawScene(WmfWriter& w, int dx, int dy) {
+    auto at = [](int v) { return static_cast<std::int16_t>(v); };
+    w.Select(w.NullPen());
+    w.Select(w.SolidBrush(EllipseColour));
+    w.Ellipse(at(dx + 200), at(dy + 200), at(dx + 800), at(dy + 800));
+    w.Select(w.SolidBrush(PolygonColour));
+    w.Polygon({{at(dx + 1000), at(dy + 200)}, {at(dx + 1800), at(dy + 200)}, {at(dx + 1400), at(dy + 800)}});
+    w.Select(w.Font(-300, "Arial"));
+    w.TextColor({0, 0, 0});
+    w.BkMode(1);
+    w.Text(at(dx + 300), at(dy + 950), "MMMM");
+}
+
+QByteArray Bytes(const WmfWriter& w) {
+    return QByteArray::fromStdString(w.Bytes());
+}
+
+QColor At(const QImage& image, double x, double y) {
+    return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
+}
+
+bool Same(const QColor& c, WmfWriter::Rgb rgb) {
+    return c.alpha() == 255 && c.red() == rgb.R && c.green() == rgb.G && c.blue() == rgb.B;
+}
+
+// Checks the scene drawn by DrawScene at scale pixels per 1000 units.
+void ExpectScene(const QImage& image, double pixelsPerThousand) {
+    const double s = pixelsPerThousand / 1000.0;
+    ASSERT_EQ(image.size(), QSize(static_cast<int>(2000 * s + 0.5), static_cast<int>(1500 * s + 0.5)));
+    // The margin, 150 units less a pixel, is untouched.
+    const int margin = static_cast<int>(150 * s) - 1;
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((x < margin || y < margin || x >= image.width() - margin || y >= image.height() - margin) &&
+                image.pixelColor(x, y).alpha() != 0)
+                ++inked;
+    EXPECT_EQ(inked, 0) << "ink in the margin";
+    EXPECT_TRUE(Same(At(image, 500 * s, 500 * s), EllipseColour))
+        << At(image, 500 * s, 500 * s).name().toStdString();
+    EXPECT_TRUE(Same(At(image, 1400 * s, 400 * s), PolygonColour))
+        << At(image, 1400 * s, 400 * s).name().toStdString();
+    // Between the shapes there is nothing.
+    EXPECT_EQ(At(image, 900 * s, 500 * s).alpha(), 0);
+    // The text is dark ink below the shapes.
+    int dark = 0;
+    for (int y = static_cast<int>(950 * s); y < static_cast<int>(1300 * s); ++y)
+        for (int x = static_cast<int>(300 * s); x < static_cast<int>(1500 * s); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            dark += c.alpha() > 200 && c.red() < 80 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(dark, static_cast<int>(200 * s * s)) << "no text";
+}
+
+} // namespace
+
+TEST(QtPictureLoaderMetafile, DrawsTheSceneInsideTheHeadersFrame) {
+    // The same picture three ways: the file sets its window to the frame;
+    // the file sets no window (the frame is the window); the frame lies
+    // elsewhere but the file's window says where the drawing is.
+    const struct {
+        const char* What;
+        std::int16_t FrameLeft, FrameTop;
+        bool Window;
+        int Dx, Dy;
+    } cases[] = {
+        {"window set to the frame", 0, 0, true, 0, 0},
+        {"no window, offset frame", 1000, -500, false, 1000, -500},
+        {"window differs from the frame", 5000, 5000, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WmfWriter w;
+        w.Placeable(c.FrameLeft, c.FrameTop, static_cast<std::int16_t>(c.FrameLeft + 2000),
+                    static_cast<std::int16_t>(c.FrameTop + 1500), 1000);
+        if (c.Window) {
+            w.WindowOrg(0, 0);
+            w.WindowExt(2000, 1500);
+        }
+        DrawScene(w, c.Dx, c.Dy);
+        ExpectScene(QtPictureLoader::RenderMetafile(Bytes(w)), 96);
+    }
+}
+
+TEST(QtPictureLoaderMetafile, AnAnisotropicFileMapsItsWindowOntoTheFrame) {
+    WmfWriter w;
+    w.Placeable(0, 0, 2000, 1500, 1000);
+    w.MapMode(8);
+    w.WindowOrg(0, 0);
+    w.WindowExt(2000, 1500);
+    DrawScene(w, 0, 0);
+    ExpectScene(QtPictureLoader::RenderMetafile(Bytes(w)), 96);
+}
+
+TEST(QtPictureLoaderMetafile, RendersCrispAtAGivenSize) {
+    WmfWriter w;
+    w.Placeable(0, 0, 2000, 1500, 1000);
+    w.WindowOrg(0, 0);
+    w.WindowExt(2000, 1500);
+    DrawScene(w, 0, 0);
+    const QImage big = QtPictureLoader::RenderMetafile(Bytes(w), QSize(768, 576));
+    ExpectScene(big, 384);
+    // Drawn at the size, not enlarged: across the ellipse's left edge the
+    // colour changes within a pixel or two.
+    const int y = static_cast<int>(500 * 0.384);
+    int between = 0;
+    for (int x = static_cast<int>(150 * 0.384); x < static_cast<int>(300 * 0.384); ++x) {
+        const QColor c = big.pixelColor(x, y);
+        between += c.alpha() != 0 && !Same(c, EllipseColour);
+    }
+    EXPECT_LE(between, 2);
+}
+
+TEST(QtPictureLoaderMetafile, WithoutPlaceableHeaderTheInkFillsThePicture) {
+    WmfWriter w;
+    w.Select(w.NullPen());
+    w.Select(w.SolidBrush(EllipseColour));
+    w.Rectangle(100, 50, 300, 150);
+    const QImage image = QtPictureLoader::RenderMetafile(Bytes(w));
+    ASSERT_FALSE(image.isNull());
+    // The ink's box, give or take the pen's half-width.
+    EXPECT_NEAR(image.width(), 200, 1);
+    EXPECT_NEAR(image.height(), 100, 1);
+    EXPECT_TRUE(Same(image.pixelColor(5, 5), EllipseColour));
+    EXPECT_TRUE(Same(image.pixelColor(195, 95), EllipseColour));
+}
+
+TEST(QtPictureLoaderMetafile, TextWithMarkupCharactersAndAccentsIsDrawn) {
+    for (const char* text : {"<&>\xE8\"'", "%s%n%s%n",
+                             "a\x01\x1f"
+                             "b"}) {
+        WmfWriter w;
+        w.Placeable(0, 0, 2000, 1000, 1000);
+        w.Select(w.Font(-400, "Arial"));
+        w.TextColor({0, 0, 0});
+        w.Text(100, 300, text);
+        const QImage image = QtPictureLoader::RenderMetafile(Bytes(w));
+        ASSERT_FALSE(image.isNull()) << text;
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += image.pixelColor(x, y).alpha() > 200;
+        EXPECT_GT(dark, 30) << text;
+    }
+}
+
+TEST(QtPictureLoaderMetafile, BadInputGivesANullPictureAndNoCrash) {
+    WmfWriter good;
+    good.Placeable(0, 0, 2000, 1000, 1000);
+    DrawScene(good, 0, 0);
+    const std::string whole = good.Bytes();
+
+    WmfWriter bizarre; // a record far longer than the file
+    bizarre.Record(0x0418, {1, 2, 3, 4});
+    std::string bizarreBytes = bizarre.Bytes();
+    bizarreBytes[18] = '\xFF';
+    bizarreBytes[19] = '\x7F';
+
+    const std::string cases[] = {
+        "",
+        "not a picture at all",
+        whole.substr(0, 22),                // the placeable header alone
+        whole.substr(0, 60),                // cut inside the records
+        whole.substr(0, whole.size() - 20), // cut before the end record
+        bizarreBytes,
+    };
+    for (const std::string& bytes : cases)
+        EXPECT_TRUE(QtPictureLoader::RenderMetafile(QByteArray::fromStdString(bytes)).isNull())
+            << bytes.size();
+}
+
+TEST(QtPictureLoaderMetafile, SizesComeFromTheFrameAndStayBounded) {
+    const struct {
+        std::int16_t Right, Bottom;
+        std::uint16_t Inch;
+        QSize Expected;
+    } cases[] = {
+        {1440, 720, 1440, {96, 48}},     // one inch by half an inch
+        {32000, 16000, 1, {4096, 2048}}, // enormous: brought within bounds
+        {600, 300, 0, {40, 20}},         // no resolution: read as twips
+    };
+    for (const auto& c : cases) {
+        WmfWriter w;
+        w.Placeable(0, 0, c.Right, c.Bottom, c.Inch);
+        w.Select(w.NullPen());
+        w.Select(w.SolidBrush(EllipseColour));
+        w.Rectangle(0, 0, 100, 50);
+        const QImage image = QtPictureLoader::RenderMetafile(Bytes(w));
+        ASSERT_FALSE(image.isNull()) << c.Inch;
+        EXPECT_EQ(image.size(), c.Expected);
+    }
+}
+
+namespace {
+
+struct SampleCount {
+    int Opaque = 0, Red = 0, Black = 0;
+};
+
+SampleCount Count(const QImage& image) {
+    SampleCount n;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            ++n.Opaque;
+            n.Red += c.red() > 150 && c.green() < 90 && c.blue() < 110;
+            n.Black += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+        }
+    return n;
+}
+
+QImage LoadSample(const char* name) {
+    QFile file(QString("/work/shared/wmf-samples/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return QtPictureLoader::RenderMetafile(file.readAll());
+}
+
+} // namespace
+
+TEST(QtPictureLoaderMetafile, RealWorldSamplesLookRight) {
+    if (!QFile::exists("/work/shared/wmf-samples/ant.wmf"))
+        GTEST_SKIP() << "sample metafiles not present";
+    for (const char* name : {"ant.wmf", "2doorvan.wmf", "fulltest.wmf", "text.wmf", "fjftest.wmf"}) {
+        const QImage image = LoadSample(name);
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_GT(Count(image).Opaque, image.width() * image.height() / 50) << name;
+    }
+    const SampleCount ant = Count(LoadSample("ant.wmf"));
+    EXPECT_GT(ant.Red, ant.Opaque / 2) << "the ant is red";
+    const SampleCount van = Count(LoadSample("2doorvan.wmf"));
+    EXPECT_GT(van.Red, van.Opaque / 3) << "the van is red";
+    EXPECT_GT(van.Black, van.Opaque / 10) << "with black wheels";
+}
+
+namespace {
+
+// A picture file in a fresh directory, found by the real lookup.
+struct LoaderFixture : ::testing::Test {
+    velmora::testing::TempDir dir;
+    DirectoryFileLookup files;
+    QtPictureLoader loader{files};
+
+    static std::string Scene(WmfWriter::Rgb ellipse) {
+        WmfWriter w;
+        w.Placeable(0, 0, 2000, 1500, 1000);
+        w.Select(w.NullPen());
+        w.Select(w.SolidBrush(ellipse));
+        w.Ellipse(200, 200, 800, 800);
+        return w.Bytes();
+    }
+};
+
+// A 2 x 1 GIF: a red pixel and a blue one.
+const char TinyGif[] = "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+                       ",\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00;";
+
+} // namespace
+
+TEST_F(LoaderFixture, LoadsMetafilesGifsAndOtherFormatsByLookup) {
+    dir.Write("00.wmf", Scene(EllipseColour));
+    dir.Write("03/Pippo.gif", std::string(TinyGif, sizeof TinyGif - 1));
+    QImage png(3, 2, QImage::Format_RGB32);
+    png.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(png.save(QString::fromStdString((dir.Path() / "verde.png").string())));
+
+    const QImage wmf = loader.Load("00.WMF");
+    ASSERT_EQ(wmf.size(), QSize(192, 144));
+    EXPECT_TRUE(Same(wmf.pixelColor(48, 48), EllipseColour));
+
+    const QImage gif = loader.Load("03\\pippo.gif");
+    ASSERT_EQ(gif.size(), QSize(2, 1));
+    EXPECT_EQ(gif.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(gif.pixelColor(1, 0), QColor(0, 0, 255));
+
+    EXPECT_EQ(loader.Load("verde.png").pixelColor(2, 1), QColor(0, 128, 0));
+
+    const QImage thumb = loader.LoadScaled("00.wmf", QSize(96, 72));
+    ASSERT_EQ(thumb.size(), QSize(96, 72));
+    EXPECT_TRUE(Same(thumb.pixelColor(24, 24), EllipseColour));
+    EXPECT_EQ(loader.LoadScaled("03\\Pippo.gif", QSize(4, 2)).size(), QSize(4, 2));
+}
+
+TEST_F(LoaderFixture, MissingOrUnreadableFilesGiveANullPicture) {
+    dir.Write("rotto.gif", "GIF89a but nothing else");
+    dir.Write("rotto.wmf", "\xD7\xCD\xC6\x9A garbage");
+    EXPECT_TRUE(loader.Load("manca.wmf").isNull());
+    EXPECT_TRUE(loader.Load("rotto.gif").isNull());
+    EXPECT_TRUE(loader.Load("rotto.wmf").isNull());
+    EXPECT_TRUE(loader.LoadScaled("manca.wmf", QSize(10, 10)).isNull());
+    EXPECT_EQ(loader.CachedCount(), 0u);
+}
+
+TEST_F(LoaderFixture, RendersOnceAndRendersAgainWhenTheFileChanges) {
+    dir.Write("01.wmf", Scene(EllipseColour));
+    const QImage first = loader.Load("01.wmf");
+    const QImage second = loader.Load("01.wmf");
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.cacheKey(), second.cacheKey()) << "the second load must reuse the first rendering";
+    EXPECT_EQ(loader.CachedCount(), 1u);
+
+    dir.Write("01.wmf", Scene(PolygonColour) + std::string(2, '\0'));
+    const QImage changed = loader.Load("01.wmf");
+    EXPECT_TRUE(Same(changed.pixelColor(48, 48), PolygonColour));
+    EXPECT_EQ(loader.CachedCount(), 1u);
+}
+
+TEST_F(LoaderFixture, TheCacheStaysSmall) {
+    for (std::size_t i = 0; i < QtPictureLoader::CacheLimit + 5; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".wmf";
+        dir.Write(name, Scene(EllipseColour));
+        ASSERT_FALSE(loader.Load(name).isNull());
+    }
+    EXPECT_EQ(loader.CachedCount(), QtPictureLoader::CacheLimit);
+    // The most recent pictures are still there.
+    const QImage again = loader.Load("p" + std::to_string(QtPictureLoader::CacheLimit + 4) + ".wmf");
+    EXPECT_EQ(loader.CachedCount(), QtPictureLoader::CacheLimit);
+    EXPECT_FALSE(again.isNull());
+}
