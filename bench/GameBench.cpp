@@ -75,12 +75,13 @@ struct GameFixture {
                 std::filesystem::copy_file(data / f, dir / f);
         std::ofstream(dir / "velmora.dat", std::ios::binary) << Section500();
         std::filesystem::current_path(dir);
-        services = std::make_unique<RealServices>(dir.string());
+        services = std::make_unique<RealServices>();
+        FillGenreTables(g);
         g.SoundOn = 0;
+        g.HelpPercent = 41;
+        g.GenreIndex = 0;
         ctx = std::make_unique<AppContext>(g, services->services());
-        ctx->form1().Show();
-        g.SoundOn = 0;
-        ctx->form1().ChooseGenre(0);
+        ctx->form2().Show();
     }
     ~GameFixture() {
         ctx.reset();

@@ -235,6 +235,9 @@ void Form2::HideTile() {
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    // A disabled game window (the about window is open) takes no input.
+    if (!isEnabled())
+        return FormWindow::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (watched == Picture1 && type == QEvent::MouseButtonPress) {
         Picture1_MouseDown(static_cast<QMouseEvent*>(event)->modifiers());
