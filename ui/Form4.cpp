@@ -317,11 +317,4 @@ void Form4::mouseMoveEvent(QMouseEvent* event) {
     Form_MouseMove();
 }
 
-void Form4::showEvent(QShowEvent* event) {
-    FormWindow::showEvent(event);
-    // The selected rank is brought into view once the list has its size.
-    if (QListWidgetItem* item = List1->currentItem())
-        List1->scrollToItem(item);
-}
-
 } // namespace velmora

@@ -58,7 +58,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 };
 
 // The thousands separator of the default locale (the system's unless a

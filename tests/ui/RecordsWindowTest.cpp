@@ -279,6 +279,21 @@ TEST_F(RecordsWindow, ResultBelowRankFiftyIsNotListed) {
     EXPECT_EQ(h.Dir.Read("velmora.sco"), full);
 }
 
+TEST_F(RecordsWindow, SelectedRankIsInView) {
+    std::string full;
+    for (int r = 1; r <= 50; ++r) {
+        const std::string points = std::to_string(20000 - 100 * r);
+        full += "GIOCATORE  " + points + std::string(8 - points.size(), ' ') + "Digimon\r\n";
+    }
+    h.Dir.Write("velmora.sco", full);
+    h.G.Score = 16050; // between ranks 39 and 40
+    ShowRecords(True, [&](Form4& f) {
+        ASSERT_EQ(f.List1->currentRow(), 40);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.List1->viewport()->rect().contains(f.List1->visualItemRect(f.List1->currentItem())));
+    });
+}
+
 TEST_F(RecordsWindow, MenuOpeningMatchesOnlyATenCharacterNameAndNeverWrites) {
     struct Case {
         std::string name;
@@ -459,6 +474,7 @@ TEST_P(RecordsSaveFailure, OldFileStaysAndTheWindowSaysSo) {
     } else {
         full.emplace();
     }
+    h.G.RecordNewResult = True;
     h.Ctx->form4(); // loads: reads, enters and tries to save
     full.reset();
 
