@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -14,8 +15,16 @@ namespace velmora {
 
 namespace {
 
+// Joins pieces by appending (GCC 12 warns falsely on literal + string).
+std::string Join(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view p : pieces)
+        out.append(p);
+    return out;
+}
+
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return Join({"\"", text, "\""});
 }
 
 std::string Hex(unsigned char c) {
@@ -210,7 +219,7 @@ private:
             Add(number, "no help picture given: the game shows NESSUN_AIUTO.gif");
             return;
         }
-        const std::string inGenre = "0" + std::to_string(genre) + "\\" + picture;
+        const std::string inGenre = Join({"0", std::to_string(genre), "\\", picture});
         if (!files_.Find(inGenre) && !files_.Find(picture))
             Add(number, "help picture " + Quoted(picture) + " found neither as " + Quoted(inGenre) +
                             " nor as " + Quoted(picture) + ": the game shows NESSUN_AIUTO.gif");

@@ -44,6 +44,13 @@ void PutU32(std::string& out, unsigned long value) {
     PutU16(out, static_cast<unsigned>((value >> 16) & 0xFFFF));
 }
 
+std::string GenreFileName(int genre, std::string_view extension) {
+    std::string name(1, '0');
+    name += std::to_string(genre);
+    name.append(extension);
+    return name;
+}
+
 std::filesystem::path OutputDirectory(int argc, char** argv, const char* usage) {
     if (argc != 2) {
         std::cerr << "usage: " << (argc > 0 ? argv[0] : "generator") << ' ' << usage << '\n';

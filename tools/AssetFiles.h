@@ -22,6 +22,9 @@ inline void PutS16(std::string& out, int value) {
     PutU16(out, static_cast<unsigned>(value) & 0xFFFFu);
 }
 
+// "0" followed by the genre's digit and the extension: "03.wav" for 3 and ".wav".
+std::string GenreFileName(int genre, std::string_view extension);
+
 // The output directory named by a generator's single argument; prints the
 // usage and returns empty when the argument is missing.
 std::filesystem::path OutputDirectory(int argc, char** argv, const char* usage);

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
             style.Medallion = MedallionColour(fields->Name);
             const QString name = ToQt(fields->Name);
             const std::filesystem::path path =
-                dir / ("0" + std::to_string(genre)) / ToQt(fields->Picture).toStdString();
+                dir / GenreFileName(genre, "") / ToQt(fields->Picture).toStdString();
             WriteGif(path, Card(app, style, name, name.left(1), ToQt(g.GenreNames[genre])), false, 64);
             written.insert(path);
         }
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
                  64);
 
         for (int k = 0; k < GenreCount; ++k) {
-            const std::filesystem::path genreDir = dir / ("0" + std::to_string(k));
+            const std::filesystem::path genreDir = dir / GenreFileName(k, "");
             if (!std::filesystem::is_directory(genreDir))
                 continue;
             for (const auto& entry : std::filesystem::directory_iterator(genreDir))

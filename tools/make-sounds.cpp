@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
         return 2;
     try {
         for (int g = 0; g < 6; ++g)
-            WriteAsset(dir / ("0" + std::to_string(g) + ".wav"), EncodeWave(Jingle(g)));
+            WriteAsset(dir / GenreFileName(g, ".wav"), EncodeWave(Jingle(g)));
         WriteAsset(dir / "LASER.wav", EncodeWave(Laser()));
         WriteAsset(dir / "SOUND2.wav", EncodeWave(Blip()));
         WriteAsset(dir / "Dindin.wav", EncodeWave(DoubleDing()));

@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     try {
         for (int g = 0; g < 6; ++g)
-            WriteAsset(dir / ("0" + std::to_string(g) + ".wmf"),
-                       EncodeMetafile(GenrePicture(g), GenreUnitsPerInch));
+            WriteAsset(dir / GenreFileName(g, ".wmf"), EncodeMetafile(GenrePicture(g), GenreUnitsPerInch));
     } catch (const std::exception& e) {
         std::cerr << "make-wmf: " << e.what() << '\n';
         return 1;

@@ -17,6 +17,7 @@
 #include "app/QtPictureLoader.h"
 #include "core/GameGlobals.h"
 #include "core/WordList.h"
+#include "tools/AssetFiles.h"
 #include "tools/GenrePictures.h"
 #include "tools/GifWriter.h"
 #include "tools/QtCanvas.h"
@@ -143,7 +144,7 @@ TEST(ContentWriters, WaveIsSixteenBitMonoPcm) {
 TEST(ShippedContent, GenrePicturesDrawThroughTheGameLoaderAsDesigned) {
     for (int g = 0; g < 6; ++g) {
         SCOPED_TRACE("genre " + std::to_string(g));
-        const std::string bytes = ReadBytes(Data / ("0" + std::to_string(g) + ".wmf"));
+        const std::string bytes = ReadBytes(Data / GenreFileName(g, ".wmf"));
         const QImage loaded =
             QtPictureLoader::RenderMetafile(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))
                 .convertToFormat(QImage::Format_RGB32);
@@ -212,7 +213,7 @@ TEST(ShippedContent, EveryNameLineHasItsHelpCard) {
         }
         const std::optional<NameLine> fields = SplitNameLine(line);
         ASSERT_TRUE(fields && genre >= 0) << line;
-        const QImage card = Decode(ReadBytes(Data / ("0" + std::to_string(genre)) / fields->Picture));
+        const QImage card = Decode(ReadBytes(Data / GenreFileName(genre, "") / fields->Picture));
         EXPECT_GE(card.width(), 100) << fields->Picture;
         EXPECT_LE(card.width(), 160) << fields->Picture;
         ++cards;
