@@ -6,6 +6,9 @@
 #include <QPolygonF>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 #include "tools/AssetFiles.h"
 #include "tools/GifWriter.h"
@@ -14,10 +17,21 @@ namespace velmora::tools {
 
 namespace {
 
-// Sets the offscreen platform before Qt starts unless one was chosen.
+// Sets the offscreen platform before Qt starts unless one was chosen, and a
+// private runtime directory when the session has none (Qt warns otherwise).
 int& OffscreenFirst(int& argc) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        std::error_code ec;
+        std::string leaf = "velmora-tools-";
+        leaf += std::to_string(getuid());
+        const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / leaf;
+        std::filesystem::create_directories(dir, ec);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+        if (!ec)
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir.string()));
+    }
     return argc;
 }
 
