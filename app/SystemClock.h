@@ -1,6 +1,8 @@
 #pragma once
 // The computer's clock in local time.
 
+#include <ctime>
+
 #include "core/Services.h"
 
 namespace velmora {
@@ -11,6 +13,12 @@ public:
     double TimeOfDay() const override;
     // Today's local date.
     Date Today() const override;
+
+private:
+    // The offset of local time from UTC, looked up again once a minute so
+    // that a board's many draws do not each ask the time zone.
+    mutable long offset_ = 0;
+    mutable std::time_t offsetUntil_ = 0;
 };
 
 } // namespace velmora

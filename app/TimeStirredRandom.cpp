@@ -1,7 +1,7 @@
 #include "app/TimeStirredRandom.h"
 
-#include <array>
 #include <bit>
+#include <random>
 
 namespace velmora {
 
@@ -9,41 +9,51 @@ namespace {
 
 constexpr double TwoToMinus53 = 1.0 / 9007199254740992.0;
 
-std::array<std::uint32_t, 2> TimeWords(double timeOfDay) {
-    const auto bits = std::bit_cast<std::uint64_t>(timeOfDay);
-    return {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+// Spreads one 64-bit value over the generator's state words.
+std::uint64_t SplitMix64(std::uint64_t& x) {
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
 } // namespace
 
 TimeStirredRandom::TimeStirredRandom() {
     std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-    engine_.seed(seed);
+    std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    for (auto& word : state_)
+        word = SplitMix64(seed);
+}
+
+std::uint64_t TimeStirredRandom::NextBits() {
+    const std::uint64_t result = std::rotl(state_[1] * 5, 7) * 9;
+    const std::uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = std::rotl(state_[3], 45);
+    return result;
 }
 
 double TimeStirredRandom::Next() {
-    return static_cast<double>(engine_() >> 11) * TwoToMinus53;
+    return static_cast<double>(NextBits() >> 11) * TwoToMinus53;
 }
 
 void TimeStirredRandom::Stir(double timeOfDay) {
-    std::array<std::uint32_t, 10> words{};
-    for (int i = 0; i < 4; ++i) {
-        const std::uint64_t out = engine_();
-        words[2 * i] = static_cast<std::uint32_t>(out);
-        words[2 * i + 1] = static_cast<std::uint32_t>(out >> 32);
-    }
-    const auto time = TimeWords(timeOfDay);
-    words[8] = time[0];
-    words[9] = time[1];
-    std::seed_seq seed(words.begin(), words.end());
-    engine_.seed(seed);
+    std::uint64_t mix = std::bit_cast<std::uint64_t>(timeOfDay) ^ NextBits();
+    for (auto& word : state_)
+        word ^= SplitMix64(mix);
+    if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0)
+        state_[0] = 1;
 }
 
 void TimeStirredRandom::Reseed(double timeOfDay) {
-    const auto time = TimeWords(timeOfDay);
-    std::seed_seq seed(time.begin(), time.end());
-    engine_.seed(seed);
+    std::uint64_t seed = std::bit_cast<std::uint64_t>(timeOfDay);
+    for (auto& word : state_)
+        word = SplitMix64(seed);
 }
 
 } // namespace velmora

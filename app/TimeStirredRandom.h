@@ -1,9 +1,9 @@
 #pragma once
-// The game's pseudo-random generator: a 64-bit Mersenne Twister that the
-// time of day can be stirred into.
+// The game's pseudo-random generator (xoshiro256**), into which the time of
+// day can be stirred. Small and fast: a board stirs it before every draw.
 
+#include <array>
 #include <cstdint>
-#include <random>
 
 #include "core/Services.h"
 
@@ -15,13 +15,12 @@ public:
     // every run plays differently even before the first stir.
     TimeStirredRandom();
 
-    // Uniform in [0, 1): the top 53 bits of one engine output.
+    // Uniform in [0, 1): the top 53 bits of one output.
     double Next() override;
 
-    // Re-seeds the engine from 256 bits of its own next output together with
-    // the bits of the time: the result depends on the whole history, so an
-    // earlier sequence is never restarted and stirring twice with the same
-    // time still yields new numbers.
+    // Mixes the bits of the time, together with the generator's own next
+    // output, into the whole state: an earlier sequence is never restarted
+    // and stirring twice with the same time still yields new numbers.
     void Stir(double timeOfDay) override;
 
     // Starts afresh from a seed made of the bits of the time alone: the same
@@ -29,7 +28,8 @@ public:
     void Reseed(double timeOfDay) override;
 
 private:
-    std::mt19937_64 engine_;
+    std::uint64_t NextBits();
+    std::array<std::uint64_t, 4> state_{};
 };
 
 } // namespace velmora

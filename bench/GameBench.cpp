@@ -99,6 +99,10 @@ void LayoutWholeBoard(benchmark::State& state) {
         fx.g.BoardState = -1;
         f.LayoutBoard();
         fx.g.BoardState = 0;
+        // The window repaints between boards, as it does in play.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     state.counters["names"] = fx.g.NameCount;
 }

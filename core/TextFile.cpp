@@ -8,13 +8,13 @@ namespace velmora {
 namespace {
 
 struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
+    void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 } // namespace
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path &path) {
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f)
         return std::nullopt;
@@ -28,8 +28,8 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path &path) {
     return bytes;
 }
 
-bool WriteFileBytes(const std::filesystem::path &path, std::string_view bytes) {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
+bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -38,23 +38,28 @@ bool WriteFileBytes(const std::filesystem::path &path, std::string_view bytes) {
     return ok;
 }
 
+bool NextTextLine(std::string_view bytes, std::size_t& pos, std::string_view& line) {
+    if (pos >= bytes.size())
+        return false;
+    const std::size_t cr = bytes.find('\r', pos);
+    if (cr == std::string_view::npos) {
+        line = bytes.substr(pos); // a last line without its end, never empty here
+        pos = bytes.size();
+        return true;
+    }
+    line = bytes.substr(pos, cr - pos);
+    pos = cr + 1;
+    if (pos < bytes.size() && bytes[pos] == '\n')
+        ++pos;
+    return true;
+}
+
 std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t maxLines) {
     std::vector<std::string> lines;
-    std::string line;
-    std::size_t i = 0;
-    while (i < bytes.size() && lines.size() < maxLines) {
-        char c = bytes[i++];
-        if (c == '\r') {
-            if (i < bytes.size() && bytes[i] == '\n')
-                ++i;
-            lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty() && lines.size() < maxLines)
-        lines.push_back(std::move(line));
+    std::size_t pos = 0;
+    std::string_view line;
+    while (lines.size() < maxLines && NextTextLine(bytes, pos, line))
+        lines.emplace_back(line);
     return lines;
 }
 

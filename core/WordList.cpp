@@ -29,13 +29,15 @@ bool IsSectionHeader(std::string_view line) {
     return line.substr(0, 2) == "<>";
 }
 
-void ReadGenreNamesFrom(std::string_view bytes, GameGlobals &g, CandidateTable &table) {
+void ReadGenreNamesFrom(std::string_view bytes, GameGlobals& g, CandidateTable& table) {
     table.CandidateCount = 0;
     // An index outside the genre table names no genre: no section matches.
     const bool validGenre = g.GenreIndex >= 0 && g.GenreIndex < GenreTableSize;
     const std::string genre = validGenre ? g.GenreNames[g.GenreIndex] : std::string();
     bool inSection = false;
-    for (const std::string &line : SplitTextLines(bytes)) {
+    std::size_t pos = 0;
+    std::string_view line;
+    while (NextTextLine(bytes, pos, line)) {
         if (IsSectionHeader(line)) {
             if (inSection)
                 break;
@@ -54,7 +56,7 @@ void ReadGenreNamesFrom(std::string_view bytes, GameGlobals &g, CandidateTable &
     }
 }
 
-WordListStatus ReadGenreNames(GameGlobals &g, CandidateTable &table, const FileLookup &files) {
+WordListStatus ReadGenreNames(GameGlobals& g, CandidateTable& table, const FileLookup& files) {
     table.CandidateCount = 0;
     std::optional<std::filesystem::path> path = files.Find(WordListFileName);
     if (!path)

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 namespace velmora {
 
@@ -21,41 +22,101 @@ void DrawingSurface::SetBackColor(const QColor& color) {
 }
 
 void DrawingSurface::SetPicture(const QImage& picture) {
+    batch_.reset();
     picture_ = picture;
-    canvas_.fill(backColor_);
-    if (!picture_.isNull()) {
-        QPainter p(&canvas_);
-        p.drawImage(0, 0, picture_);
+    // The picture on the back colour is composed once and copied at every
+    // later clearing with the same picture.
+    if (background_.size() != canvas_.size() || backgroundKey_ != picture_.cacheKey() ||
+        backgroundColor_ != backColor_) {
+        background_ = QImage(canvas_.size(), QImage::Format_RGB32);
+        background_.fill(backColor_);
+        if (!picture_.isNull()) {
+            QPainter p(&background_);
+            p.drawImage(0, 0, picture_);
+        }
+        backgroundKey_ = picture_.cacheKey();
+        backgroundColor_ = backColor_;
+        drawnAll_ = true;
     }
+    if (canvas_.size() != background_.size() || !canvas_.isDetached() || drawnAll_) {
+        canvas_ = background_.copy();
+    } else {
+        // Same picture again: only what was drawn since is put back.
+        for (const QRect& r : drawn_) {
+            const QRect c = r & canvas_.rect();
+            for (int y = c.top(); y <= c.bottom(); ++y)
+                std::memcpy(canvas_.scanLine(y) + c.left() * 4, background_.constScanLine(y) + c.left() * 4,
+                            static_cast<size_t>(c.width()) * 4);
+        }
+    }
+    drawn_.clear();
+    drawnAll_ = false;
     update();
+}
+
+DrawingSurface::Batch::Batch(DrawingSurface& surface) : surface_(surface) {
+    if (!surface_.batch_)
+        surface_.batch_ = std::make_unique<QPainter>(&surface_.canvas_);
+}
+
+DrawingSurface::Batch::~Batch() {
+    surface_.batch_.reset();
+    surface_.update(surface_.batchDrawn_);
+    surface_.batchDrawn_ = QRect();
+}
+
+QPainter& DrawingSurface::Painter() {
+    if (batch_)
+        return *batch_;
+    single_ = std::make_unique<QPainter>(&canvas_);
+    return *single_;
+}
+
+void DrawingSurface::Done() {
+    single_.reset();
 }
 
 void DrawingSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& color) {
     QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
-    QPainter p(&canvas_);
-    p.fillRect(r, color);
-    update(r);
+    Painter().fillRect(r, color);
+    Done();
+    Drawn(r);
 }
 
 void DrawingSurface::Outline(int x1, int y1, int x2, int y2, const QColor& color) {
     QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
-    QPainter p(&canvas_);
+    QPainter& p = Painter();
     p.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
     p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
     p.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
     p.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
-    update(r);
+    Done();
+    Drawn(r);
 }
 
 void DrawingSurface::DrawText(int x, int y, const QString& text) {
     if (text.isEmpty())
         return;
-    QFontMetrics fm(font());
-    QPainter p(&canvas_);
-    p.setFont(font());
-    p.setPen(foreColor_);
-    p.drawText(QPoint(x, y + fm.ascent()), text);
-    update(QRect(x, y, fm.horizontalAdvance(text) + 2, fm.height()));
+    // Each text is rendered once per font and colour, then copied: a board
+    // draws the same few letters many times.
+    const QString key = text + QChar(0) + font().key() + QChar(0) + foreColor_.name(QColor::HexArgb);
+    auto it = letters_.find(key);
+    if (it == letters_.end()) {
+        const QFontMetrics fm(font());
+        QImage image(std::max(1, fm.horizontalAdvance(text) + 4), std::max(1, fm.height()),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setFont(font());
+        p.setPen(foreColor_);
+        p.drawText(QPoint(2, fm.ascent()), text);
+        p.end();
+        it = letters_.emplace(key, image).first;
+    }
+    const QImage& image = it->second;
+    Painter().drawImage(x - 2, y, image);
+    Done();
+    Drawn(QRect(x - 2, y, image.width(), image.height()));
 }
 
 int DrawingSurface::TextWidth(const QString& text) const {
@@ -64,6 +125,20 @@ int DrawingSurface::TextWidth(const QString& text) const {
 
 int DrawingSurface::TextHeight() const {
     return QFontMetrics(font()).height();
+}
+
+void DrawingSurface::Drawn(const QRect& r) {
+    // A box's fill, border and letter collapse into one rectangle.
+    if (!drawn_.empty() && drawn_.back().contains(r)) {
+    } else if (!drawn_.empty() && r.contains(drawn_.back())) {
+        drawn_.back() = r;
+    } else {
+        drawn_.push_back(r);
+    }
+    if (batch_)
+        batchDrawn_ |= r;
+    else
+        update(r);
 }
 
 void DrawingSurface::Grow(QSize size) {
@@ -77,6 +152,7 @@ void DrawingSurface::Grow(QSize size) {
     p.drawImage(0, 0, canvas_);
     p.end();
     canvas_ = bigger;
+    drawnAll_ = true;
 }
 
 void DrawingSurface::paintEvent(QPaintEvent* event) {

@@ -5,8 +5,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace velmora {
 
@@ -32,6 +36,19 @@ public:
     int TextHeight() const;
 
     const QImage& Canvas() const { return canvas_; }
+
+    // Keeps one painter open on the canvas while it lives, for drawing many
+    // boxes at once.
+    class Batch {
+    public:
+        explicit Batch(DrawingSurface& surface);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        DrawingSurface& surface_;
+    };
     QRgb Pixel(int x, int y) const { return canvas_.pixel(x, y); }
 
     // Mouse events of the surface itself (not of its child controls).
@@ -46,8 +63,21 @@ protected:
 
 private:
     void Grow(QSize size);
+    QPainter& Painter();
+    void Done();
+    std::unique_ptr<QPainter> batch_;
+    std::unique_ptr<QPainter> single_;
+    // Texts rendered once, drawn many times.
+    std::map<QString, QImage> letters_;
     QImage canvas_;
     QImage picture_;
+    QImage background_; // the back colour with the picture, ready to copy
+    qint64 backgroundKey_ = -1;
+    QColor backgroundColor_;
+    std::vector<QRect> drawn_; // what was drawn since the picture was set
+    bool drawnAll_ = false;    // the canvas was replaced since
+    QRect batchDrawn_;         // drawn by the open batch, repainted at its end
+    void Drawn(const QRect& r);
     QColor backColor_{192, 192, 192};
     QColor foreColor_{0, 0, 0};
 };

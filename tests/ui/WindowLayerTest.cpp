@@ -10,6 +10,7 @@
 
 #include "core/Board.h"
 #include "support/UiHarness.h"
+#include "ui/DrawingSurface.h"
 #include "ui/Form1.h"
 #include "ui/Form8.h"
 #include "ui/FormWindow.h"
@@ -116,6 +117,40 @@ TEST(WindowLayer, AMoveDuringADragRepaintsOnlyTheTilesRectangles) {
     EXPECT_TRUE((recorder.Painted - allowed).isEmpty())
         << recorder.Painted.boundingRect().x() << "," << recorder.Painted.boundingRect().y() << " "
         << recorder.Painted.boundingRect().width() << "x" << recorder.Painted.boundingRect().height();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DrawingSurface, SettingThePictureAgainClearsEverythingDrawn) {
+    QWidget top;
+    DrawingSurface s(&top, QSize(200, 150));
+    QImage picture(120, 90, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30));
+    s.SetPicture(picture);
+    const QImage clean = s.Canvas().copy();
+    {
+        DrawingSurface::Batch batch(s);
+        s.FillBox(20, 20, 46, 60, QColor(255, 255, 0));
+        s.Outline(19, 19, 47, 61, QColor(0, 0, 128));
+        s.DrawText(25, 25, "A");
+    }
+    s.FillBox(150, 100, 120, 80, QColor(1, 2, 3)); // corners in any order, both included
+    EXPECT_EQ(QColor(s.Pixel(120, 80)), QColor(1, 2, 3));
+    EXPECT_EQ(QColor(s.Pixel(150, 100)), QColor(1, 2, 3));
+    EXPECT_EQ(QColor(s.Pixel(19, 61)), QColor(0, 0, 128));
+    EXPECT_EQ(QColor(s.Pixel(20, 60)), QColor(255, 255, 0));
+    s.SetPicture(picture);
+    EXPECT_EQ(s.Canvas(), clean);
+    // Another picture, then none: the plain back colour.
+    QImage other = picture;
+    other.fill(Qt::red);
+    s.SetPicture(other);
+    EXPECT_EQ(QColor(s.Pixel(5, 5)), QColor(Qt::red));
+    s.SetPicture(QImage());
+    EXPECT_EQ(QColor(s.Pixel(5, 5)), QColor(192, 192, 192));
+    EXPECT_EQ(QColor(s.Pixel(199, 149)), QColor(192, 192, 192));
 }
 
 } // namespace

@@ -173,11 +173,14 @@ void Form2::LayoutBoard() {
     // A missing genre picture leaves the plain light grey background.
     const QImage picture = s().pictures.Load(gg.GenrePictures[gg.GenreIndex]);
     Surface->SetPicture(picture);
-    if (picture.isNull())
+    if (picture.isNull()) {
         Picture1->clear();
-    else
+        picture1Key_ = 0;
+    } else if (picture.cacheKey() != picture1Key_) {
+        picture1Key_ = picture.cacheKey();
         Picture1->setPixmap(QPixmap::fromImage(
             picture.scaled(Picture1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
 
     if (ReadGenreNames(gg, Candidates, s().files) != WordListStatus::Read && !ctx_.WordListWarned) {
         ctx_.WordListWarned = true;
@@ -190,6 +193,7 @@ void Form2::LayoutBoard() {
     ComposeBoard(gg, Candidates, s().random, s().clock, screenWidth,
                  static_cast<float>(Image1[0]->x() + Image1[0]->width()));
 
+    DrawingSurface::Batch batch(*Surface);
     Surface->SetForeColor(LetterColour);
     for (int p = 1; p <= gg.PoolLength; ++p) {
         const Anchor a = PoolBoxAnchor(p);

@@ -105,6 +105,7 @@ protected:
 
 private:
     void HideTile();
+    qint64 picture1Key_ = 0; // the picture Picture1 shows scaled
 };
 
 } // namespace velmora
