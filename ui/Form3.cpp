@@ -14,16 +14,16 @@ namespace {
 constexpr int ClientWidth = 7290;
 constexpr int ClientHeight = 4425;
 
-const char *const Notice =
+const char* const Notice =
     "Velmora \xE8 un gioco pensato per i bambini che stanno imparando a leggere e a scrivere: "
     "possono giocare con i nomi dei personaggi dei loro cartoni animati preferiti. "
     "I nomi dei personaggi appartengono ai rispettivi proprietari e qui sono usati soltanto come parole da "
     "ricomporre.\n";
-const char *const AuthorCredit = "Un gioco di Morvel per i bambini";
-const char *const VersionLine = "Versione 1.0";
+const char* const AuthorCredit = "Un gioco di Morvel per i bambini";
+const char* const VersionLine = "Versione 1.0";
 
-QFrame *MakeFrame(QWidget *parent, const char *name, const QRect &geometry) {
-    QFrame *f = new QFrame(parent);
+QFrame* MakeFrame(QWidget* parent, const char* name, const QRect& geometry) {
+    QFrame* f = new QFrame(parent);
     f->setObjectName(name);
     f->setGeometry(geometry);
     f->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -32,9 +32,9 @@ QFrame *MakeFrame(QWidget *parent, const char *name, const QRect &geometry) {
     return f;
 }
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                  const QFont &font) {
-    QLabel *l = new QLabel(text, parent);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  const QFont& font) {
+    QLabel* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(geometry);
     l->setFont(font);
@@ -43,8 +43,8 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const 
     return l;
 }
 
-QLabel *MakePicture(QWidget *parent, const char *name, const QRect &geometry, const QImage &image) {
-    QLabel *p = new QLabel(parent);
+QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, const QImage& image) {
+    QLabel* p = new QLabel(parent);
     p->setObjectName(name);
     p->setGeometry(geometry);
     p->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -55,8 +55,8 @@ QLabel *MakePicture(QWidget *parent, const char *name, const QRect &geometry, co
 
 } // namespace
 
-Form3::Form3(AppContext &ctx) : FormWindow(ctx, "Form3") {
-    const Twips &t = twips();
+Form3::Form3(AppContext& ctx) : FormWindow(ctx, "Form3") {
+    const Twips& t = twips();
     setWindowTitle("Velmora");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetClientSizeTwips(ClientWidth, ClientHeight);
@@ -100,8 +100,8 @@ Form3::Form3(AppContext &ctx) : FormWindow(ctx, "Form3") {
     Command3d1->setFocus();
     connect(Command3d1, &QPushButton::clicked, this, [this] { Command3d1_Click(); });
 
-    for (QWidget *w : {static_cast<QWidget *>(Picture2), static_cast<QWidget *>(Picture3),
-                       static_cast<QWidget *>(Command3d1)}) {
+    for (QWidget* w : {static_cast<QWidget*>(Picture2), static_cast<QWidget*>(Picture3),
+                       static_cast<QWidget*>(Command3d1)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -115,7 +115,7 @@ void Form3::Form_Load() {
 void Form3::Form_Unload() {
     // However the window closes, the game window takes input again. A game
     // window closed meanwhile is not brought back.
-    if (Form2 *game = ctx_.Form2IfLoaded(); game != nullptr && !game->IsUnloading()) {
+    if (Form2* game = ctx_.Form2IfLoaded(); game != nullptr && !game->IsUnloading()) {
         game->setEnabled(true);
         game->Show();
     }
@@ -146,12 +146,12 @@ void Form3::Picture3_MouseMove() {
     ctx_.SetHandPointer();
 }
 
-void Form3::mouseMoveEvent(QMouseEvent *event) {
+void Form3::mouseMoveEvent(QMouseEvent* event) {
     Form_MouseMove();
     FormWindow::mouseMoveEvent(event);
 }
 
-bool Form3::eventFilter(QObject *watched, QEvent *event) {
+bool Form3::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove) {
         if (watched == Picture3)
@@ -161,7 +161,7 @@ bool Form3::eventFilter(QObject *watched, QEvent *event) {
         else if (watched == Command3d1)
             Command3d1_MouseMove();
     } else if (watched == Picture3 && type == QEvent::MouseButtonRelease &&
-               Picture3->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+               Picture3->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         Picture3_Click();
     }
     return FormWindow::eventFilter(watched, event);

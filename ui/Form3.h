@@ -15,7 +15,7 @@ namespace velmora {
 class Form3 : public FormWindow {
     Q_OBJECT
 public:
-    explicit Form3(AppContext &ctx);
+    explicit Form3(AppContext& ctx);
 
     void Form_Load() override;
     void Form_Unload() override;
@@ -26,20 +26,20 @@ public:
     void Picture3_Click();
     void Picture3_MouseMove();
 
-    QFrame *Frame1;
-    QLabel *Label2;
-    QLabel *Picture1;
-    QLabel *Picture2;
-    QFrame *Frame2;
-    QPlainTextEdit *Text1;
-    QLabel *Picture3;
-    QPushButton *Command3d1;
+    QFrame* Frame1;
+    QLabel* Label2;
+    QLabel* Picture1;
+    QLabel* Picture2;
+    QFrame* Frame2;
+    QPlainTextEdit* Text1;
+    QLabel* Picture3;
+    QPushButton* Command3d1;
     // Elements 1 to 3; there is no element 0.
-    std::array<QLabel *, 4> Label1{};
+    std::array<QLabel*, 4> Label1{};
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 } // namespace velmora

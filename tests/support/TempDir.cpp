@@ -9,7 +9,8 @@ namespace velmora::testing {
 TempDir::TempDir() {
     std::random_device rd;
     previous_ = std::filesystem::current_path();
-    path_ = std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("velmora-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
     std::filesystem::current_path(path_);
 }
@@ -35,6 +36,8 @@ std::string TempDir::Read(const std::string& name) const {
     return s.str();
 }
 
-bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+bool TempDir::Exists(const std::string& name) const {
+    return std::filesystem::exists(path_ / name);
+}
 
 } // namespace velmora::testing
