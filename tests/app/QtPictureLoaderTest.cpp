@@ -233,7 +233,7 @@ SampleCount Count(const QImage& image) {
 }
 
 QImage LoadSample(const char* name) {
-    QFile file(QString("/work/shared/wmf-samples/") + name);
+    QFile file(QString(VELMORA_SOURCE_DIR "/../shared/wmf-samples/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     return QtPictureLoader::RenderMetafile(file.readAll());
@@ -242,7 +242,7 @@ QImage LoadSample(const char* name) {
 } // namespace
 
 TEST(QtPictureLoaderMetafile, RealWorldSamplesLookRight) {
-    if (!QFile::exists("/work/shared/wmf-samples/ant.wmf"))
+    if (!QFile::exists(VELMORA_SOURCE_DIR "/../shared/wmf-samples/ant.wmf"))
         GTEST_SKIP() << "sample metafiles not present";
     for (const char* name : {"ant.wmf", "2doorvan.wmf", "fulltest.wmf", "text.wmf", "fjftest.wmf"}) {
         const QImage image = LoadSample(name);

@@ -73,24 +73,6 @@ std::string Row(const Form4& f, int row) {
     return FromQt(f.List1->item(row)->text());
 }
 
-// While alive, every file the process opens fails (too many open files):
-// a way to make a read fail that holds for a privileged user too.
-class NoNewFiles {
-public:
-    NoNewFiles() {
-        getrlimit(RLIMIT_NOFILE, &saved_);
-        const int lowest = ::dup(0);
-        ::close(lowest);
-        rlimit r = saved_;
-        r.rlim_cur = static_cast<rlim_t>(lowest);
-        setrlimit(RLIMIT_NOFILE, &r);
-    }
-    ~NoNewFiles() { setrlimit(RLIMIT_NOFILE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
-
 // While alive, no file can grow beyond a few bytes, as on a full disk.
 class FullDisk {
 public:
@@ -512,21 +494,28 @@ TEST_F(RecordsWindow, UnreadableFileIsShownAsSuchAndNeverOverwritten) {
         h.Dir.Write("velmora.sco", old);
         const fs::path file = h.Dir.Path() / "velmora.sco";
         fs::permissions(file, fs::perms::none);
+        // A privileged user reads whatever the mode: there the file is a
+        // link to a file whose reading fails (the process's own memory at
+        // offset 0).
+        const bool privileged = ::access(file.c_str(), R_OK) == 0;
+        if (privileged) {
+            fs::remove(file);
+            fs::create_symlink("/proc/self/mem", file);
+        }
         h.G.RecordNewResult = c.newResult;
         h.G.Score = 1200;
-        {
-            // A privileged user reads whatever the mode: make the open fail.
-            std::optional<NoNewFiles> noFiles;
-            if (::access(file.c_str(), R_OK) == 0)
-                noFiles.emplace();
-            h.Ctx->form4();
-        }
         ShowRecords(c.newResult, [&](Form4& f) {
             EXPECT_TRUE(f.Notice->isVisible());
             EXPECT_EQ(f.Notice->text(), QString::fromUtf8(c.notice));
             EXPECT_EQ(Row(f, 2).find("ALICE"), std::string::npos); // nothing was read
             EXPECT_EQ(f.RankFound, c.newResult != False);          // the result is in memory only
         });
+        if (privileged) {
+            ASSERT_TRUE(fs::is_symlink(file)); // never replaced
+            EXPECT_EQ(fs::read_symlink(file), "/proc/self/mem");
+            fs::remove(file);
+            h.Dir.Write("velmora.sco", old);
+        }
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(h.Dir.Read("velmora.sco"), old);
         EXPECT_EQ(RecordsFiles(h.Dir.Path()), std::vector<std::string>{"velmora.sco"});
