@@ -36,9 +36,6 @@ body() {
 }
 
 if [ -z "${DISPLAY:-}" ]; then
-    export -f measure run body
-    export runs game bare
-    xvfb-run -a -s '-screen 0 1024x768x24' bash -c body
-else
-    body
+    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
 fi
+body

@@ -23,32 +23,40 @@ void DrawingSurface::SetBackColor(const QColor& color) {
 
 void DrawingSurface::SetPicture(const QImage& picture) {
     batch_.reset();
+    const bool same = !drawnAll_ && picture.cacheKey() == pictureKey_ && backColor_ == pictureColor_;
     picture_ = picture;
-    // The picture on the back colour is composed once and copied at every
-    // later clearing with the same picture.
-    if (background_.size() != canvas_.size() || backgroundKey_ != picture_.cacheKey() ||
-        backgroundColor_ != backColor_) {
-        background_ = QImage(canvas_.size(), QImage::Format_RGB32);
-        background_.fill(backColor_);
+    if (!same) {
+        // The picture flattened on the back colour, kept to put back what a
+        // later drawing covers.
+        flat_ = QImage();
         if (!picture_.isNull()) {
-            QPainter p(&background_);
-            p.drawImage(0, 0, picture_);
+            flat_ = QImage(picture_.size(), QImage::Format_RGB32);
+            flat_.fill(backColor_);
+            QPainter f(&flat_);
+            f.drawImage(0, 0, picture_);
         }
-        backgroundKey_ = picture_.cacheKey();
-        backgroundColor_ = backColor_;
-        drawnAll_ = true;
+        pictureKey_ = picture_.cacheKey();
+        pictureColor_ = backColor_;
     }
-    if (canvas_.size() != background_.size() || !canvas_.isDetached() || drawnAll_) {
-        canvas_ = background_.copy();
+    QPainter p(&canvas_);
+    if (!same) {
+        p.fillRect(canvas_.rect(), backColor_);
+        if (!flat_.isNull())
+            p.drawImage(0, 0, flat_);
     } else {
         // Same picture again: only what was drawn since is put back.
+        for (const QRect& r : drawn_)
+            p.fillRect(r, backColor_);
+        p.end();
         for (const QRect& r : drawn_) {
-            const QRect c = r & canvas_.rect();
+            const QRect c = r & flat_.rect() & canvas_.rect();
             for (int y = c.top(); y <= c.bottom(); ++y)
-                std::memcpy(canvas_.scanLine(y) + c.left() * 4, background_.constScanLine(y) + c.left() * 4,
+                std::memcpy(canvas_.scanLine(y) + c.left() * 4, flat_.constScanLine(y) + c.left() * 4,
                             static_cast<size_t>(c.width()) * 4);
         }
     }
+    if (p.isActive())
+        p.end();
     drawn_.clear();
     drawnAll_ = false;
     update();

@@ -71,9 +71,9 @@ private:
     std::map<QString, QImage> letters_;
     QImage canvas_;
     QImage picture_;
-    QImage background_; // the back colour with the picture, ready to copy
-    qint64 backgroundKey_ = -1;
-    QColor backgroundColor_;
+    QImage flat_;            // the picture on the back colour
+    qint64 pictureKey_ = -1; // the picture and colour the canvas was cleared to
+    QColor pictureColor_;
     std::vector<QRect> drawn_; // what was drawn since the picture was set
     bool drawnAll_ = false;    // the canvas was replaced since
     QRect batchDrawn_;         // drawn by the open batch, repainted at its end
