@@ -5,6 +5,7 @@
 #include <QImage>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Services.h"
 
@@ -55,6 +56,8 @@ public:
     // metafile) at its own size, found through the file lookup. A null image
     // when the file is missing or cannot be read.
     virtual QImage Load(const std::string& name) = 0;
+    // Gets the named pictures ready ahead of their Load calls.
+    virtual void Preload(const std::vector<std::string>& names) { (void)names; }
 };
 
 class Dialogs {

@@ -1,5 +1,7 @@
 #include "app/QtPictureLoader.h"
 
+#include <future>
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -439,61 +441,91 @@ QImage QtPictureLoader::LoadScaled(const std::string& name, QSize size) {
     return Get(name, size);
 }
 
-QImage QtPictureLoader::Get(const std::string& name, QSize size) {
+std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::string& name, QSize size,
+                                                                 QImage& hit) {
+    hit = QImage();
     const std::optional<std::filesystem::path> found = files_.Find(name);
     if (!found)
-        return QImage();
+        return std::nullopt;
     std::error_code error;
     std::filesystem::path file = std::filesystem::absolute(*found, error);
     if (error)
         file = *found;
     const auto modified = std::filesystem::last_write_time(file, error);
     if (error)
-        return QImage();
+        return std::nullopt;
     const std::uintmax_t bytesOnDisk = std::filesystem::file_size(file, error);
     if (error)
-        return QImage();
+        return std::nullopt;
 
     const Key key{file, size};
-    if (auto hit = cache_.find(key); hit != cache_.end()) {
-        if (hit->second.Modified == modified && hit->second.Bytes == bytesOnDisk) {
-            uses_.splice(uses_.begin(), uses_, hit->second.Use);
-            return hit->second.Image;
+    if (auto cached = cache_.find(key); cached != cache_.end()) {
+        if (cached->second.Modified == modified && cached->second.Bytes == bytesOnDisk) {
+            uses_.splice(uses_.begin(), uses_, cached->second.Use);
+            hit = cached->second.Image;
+            return std::nullopt;
         }
-        uses_.erase(hit->second.Use);
-        cache_.erase(hit);
+        uses_.erase(cached->second.Use);
+        cache_.erase(cached);
     }
 
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return QImage();
+        return std::nullopt;
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const QByteArray bytes = QByteArray::fromStdString(raw);
+    return Pending{key, modified, bytesOnDisk, QByteArray::fromStdString(raw)};
+}
 
-    QImage image;
+QImage QtPictureLoader::Decode(const QByteArray& bytes, QSize size) {
     // Told apart by their content, whatever the name says.
-    if (IsMetafile(bytes)) {
-        image = RenderMetafile(bytes, size);
-    } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        image = reader.read();
-        if (!image.isNull() && size.isValid() && image.size() != size)
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    if (image.isNull())
-        return image;
+    if (IsMetafile(bytes))
+        return RenderMetafile(bytes, size);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (!image.isNull() && size.isValid() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
 
+void QtPictureLoader::Store(const Pending& pending, const QImage& image) {
+    if (image.isNull())
+        return;
     if (cache_.size() >= CacheLimit) {
         cache_.erase(uses_.back());
         uses_.pop_back();
     }
-    uses_.push_front(key);
-    cache_.emplace(key, Entry{image, modified, bytesOnDisk, uses_.begin()});
+    uses_.push_front(pending.File);
+    cache_.emplace(pending.File, Entry{image, pending.Modified, pending.Bytes, uses_.begin()});
+}
+
+QImage QtPictureLoader::Get(const std::string& name, QSize size) {
+    QImage hit;
+    std::optional<Pending> pending = Prepare(name, size, hit);
+    if (!pending)
+        return hit;
+    QImage image = Decode(pending->Data, size);
+    Store(*pending, image);
     return image;
+}
+
+void QtPictureLoader::Preload(const std::vector<std::string>& names) {
+    // Each picture is read and decoded on a thread of its own; the cache is
+    // filled here, on the calling thread.
+    std::vector<Pending> pending;
+    for (const std::string& name : names) {
+        QImage hit;
+        if (std::optional<Pending> p = Prepare(name, QSize(), hit))
+            pending.push_back(std::move(*p));
+    }
+    std::vector<std::future<QImage>> images;
+    for (const Pending& p : pending)
+        images.push_back(std::async(std::launch::async, [&p] { return Decode(p.Data, QSize()); }));
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        Store(pending[i], images[i].get());
 }
 
 } // namespace velmora

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/Platform.h"
 
@@ -32,6 +34,10 @@ public:
     // A null image when the file is missing or cannot be read, or when size
     // is empty.
     QImage LoadScaled(const std::string& name, QSize size);
+
+    // Decodes the named pictures at their own size, several at once, so
+    // that the following Load calls find them ready.
+    void Preload(const std::vector<std::string>& names) override;
 
     // Whether bytes start like a Windows metafile (placeable or standard).
     static bool IsMetafile(const QByteArray& bytes);
@@ -61,7 +67,18 @@ private:
         std::list<Key>::iterator Use;
     };
 
+    struct Pending {
+        Key File;
+        std::filesystem::file_time_type Modified;
+        std::uintmax_t Bytes = 0;
+        QByteArray Data;
+    };
     QImage Get(const std::string& name, QSize size);
+    // Finds the file and reads it; nothing when it is missing or already
+    // cached (then hit holds the cached picture).
+    std::optional<Pending> Prepare(const std::string& name, QSize size, QImage& hit);
+    static QImage Decode(const QByteArray& bytes, QSize size);
+    void Store(const Pending& pending, const QImage& image);
 
     const FileLookup& files_;
     std::map<Key, Entry> cache_;

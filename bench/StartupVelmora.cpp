@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 
@@ -50,7 +51,10 @@ int main(int argc, char** argv) {
             getrusage(RUSAGE_SELF, &usage);
             std::printf("%ld\n", usage.ru_maxrss);
         }
-        QCoreApplication::quit();
+        // Ends at once, as the game's own Fine does: quitting would close
+        // the windows and run the end of the game.
+        std::fflush(stdout);
+        std::_Exit(0);
     });
     ctx.form1().Show();
     ctx.form1().Surface->installEventFilter(&painted);

@@ -164,6 +164,7 @@ void Form1::Form_Load() {
 
     FillGenreTables(g());
     QSize box = pittura[0]->size() - QSize(2, 2);
+    s().pictures.Preload({"00.wmf", "01.wmf", "02.wmf", "03.wmf", "04.wmf", "05.wmf"});
     for (int gi = 0; gi < 6; ++gi) {
         // Each genre picture is rendered once and kept: hovering only swaps it.
         genrePictures_[gi] = s().pictures.Load("0" + std::to_string(gi) + ".wmf");
