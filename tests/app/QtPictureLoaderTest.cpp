@@ -340,3 +340,22 @@ TEST_F(LoaderFixture, TheCacheStaysSmall) {
     EXPECT_EQ(loader.CachedCount(), QtPictureLoader::CacheLimit);
     EXPECT_FALSE(again.isNull());
 }
+
+TEST_F(LoaderFixture, PreloadDecodesSideBySideIntoTheCache) {
+    const WmfWriter::Rgb colours[] = {{200, 40, 40}, {30, 60, 200}, {20, 160, 40}, {220, 200, 30}};
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+        names.push_back("0" + std::to_string(i) + ".wmf");
+        dir.Write(names.back(), Scene(colours[i]));
+    }
+    names.push_back("missing.wmf");
+    loader.Preload(names);
+    EXPECT_EQ(loader.CachedCount(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const QImage image = loader.Load(names[i]);
+        ASSERT_EQ(image.size(), QSize(192, 144)) << names[i];
+        EXPECT_TRUE(Same(image.pixelColor(48, 48), colours[i])) << names[i];
+    }
+    EXPECT_EQ(loader.CachedCount(), 4u); // every Load found its picture ready
+    EXPECT_TRUE(loader.Load("missing.wmf").isNull());
+}
