@@ -73,32 +73,27 @@ DrawingSurface::Batch::~Batch() {
     surface_.batchDrawn_ = QRect();
 }
 
-QPainter& DrawingSurface::Painter() {
-    if (batch_)
-        return *batch_;
-    single_ = std::make_unique<QPainter>(&canvas_);
-    return *single_;
+namespace {
+// The rectangle between two opposite corners, both included.
+QRect Corners(int x1, int y1, int x2, int y2) {
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
-
-void DrawingSurface::Done() {
-    single_.reset();
-}
+} // namespace
 
 void DrawingSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& color) {
-    QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
-    Painter().fillRect(r, color);
-    Done();
+    const QRect r = Corners(x1, y1, x2, y2);
+    Paint([&](QPainter& p) { p.fillRect(r, color); });
     Drawn(r);
 }
 
 void DrawingSurface::Outline(int x1, int y1, int x2, int y2, const QColor& color) {
-    QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
-    QPainter& p = Painter();
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
-    Done();
+    const QRect r = Corners(x1, y1, x2, y2);
+    Paint([&](QPainter& p) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+    });
     Drawn(r);
 }
 
@@ -122,8 +117,7 @@ void DrawingSurface::DrawText(int x, int y, const QString& text) {
         it = letters_.emplace(key, image).first;
     }
     const QImage& image = it->second;
-    Painter().drawImage(x - 2, y, image);
-    Done();
+    Paint([&](QPainter& p) { p.drawImage(x - 2, y, image); });
     Drawn(QRect(x - 2, y, image.width(), image.height()));
 }
 

@@ -23,7 +23,6 @@ public:
     // Replaces the background picture (drawn from the top left corner; a
     // null image leaves the plain back colour) and clears every drawing.
     void SetPicture(const QImage& picture);
-    const QImage& Picture() const { return picture_; }
 
     // Rectangles from two opposite corners, both included.
     void FillBox(int x1, int y1, int x2, int y2, const QColor& color);
@@ -63,10 +62,16 @@ protected:
 
 private:
     void Grow(QSize size);
-    QPainter& Painter();
-    void Done();
+    // Runs a drawing with the open batch's painter, or a painter of its own.
+    template <class F> void Paint(F&& draw) {
+        if (batch_) {
+            draw(*batch_);
+        } else {
+            QPainter p(&canvas_);
+            draw(p);
+        }
+    }
     std::unique_ptr<QPainter> batch_;
-    std::unique_ptr<QPainter> single_;
     // Texts rendered once, drawn many times.
     std::map<QString, QImage> letters_;
     QImage canvas_;

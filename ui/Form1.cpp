@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "ui/AppContext.h"
+#include "ui/Controls.h"
 #include "ui/Palette.h"
 #include "ui/game/Form2.h"
 
@@ -22,19 +23,6 @@ constexpr int ClientWidth = 9600;
 constexpr int ClientHeight = 7200;
 constexpr int PictureLeft = 5100, PictureColumnStep = 2250, PictureTop = 150, PictureRowStep = 1800;
 constexpr int PictureWidth = 2100, PictureHeight = 1350;
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  const QFont& font, const QColor& color) {
-    QLabel* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    l->setWordWrap(true);
-    return l;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "app/QtText.h"
 #include "core/Addresses.h"
 #include "ui/AppContext.h"
+#include "ui/Controls.h"
 #include "ui/game/Form2.h"
 
 namespace velmora {
@@ -32,16 +33,7 @@ QFrame* MakeFrame(QWidget* parent, const char* name, const QRect& geometry) {
     return f;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  const QFont& font) {
-    QLabel* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    l->setWordWrap(true);
-    return l;
-}
+constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
 
 QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, const QImage& image) {
     QLabel* p = new QLabel(parent);
@@ -67,14 +59,16 @@ Form3::Form3(AppContext& ctx) : FormWindow(ctx, "Form3") {
     setMouseTracking(true);
 
     Frame1 = MakeFrame(this, "Frame1", t.Rect(60, 90, 1965, 4080));
-    Label2 = MakeLabel(Frame1, "Label2", "Velmora", t.Rect(210, 255, 1575, 600), t.Font("Tahoma", 12, true));
+    Label2 = MakeLabel(Frame1, "Label2", "Velmora", t.Rect(210, 255, 1575, 600), t.Font("Tahoma", 12, true),
+                       Centred);
     Picture1 = MakePicture(Frame1, "Picture1", t.Rect(270, 855, 1500, 1920), s().pictures.Load("about1.gif"));
     Picture2 = MakePicture(Frame1, "Picture2", t.Rect(765, 2835, 960, 765), s().pictures.Load("about2.gif"));
-    Label1[1] =
-        MakeLabel(Frame1, "Label1_1", "Made in Italy", t.Rect(645, 3690, 1275, 210), t.Font("Tahoma", 9));
+    Label1[1] = MakeLabel(Frame1, "Label1_1", "Made in Italy", t.Rect(645, 3690, 1275, 210),
+                          t.Font("Tahoma", 9), Centred);
 
     Frame2 = MakeFrame(this, "Frame2", t.Rect(2070, 90, 5055, 4080));
-    Label1[3] = MakeLabel(Frame2, "Label1_3", VersionLine, t.Rect(450, 390, 4260, 420), t.Font("Tahoma", 9));
+    Label1[3] =
+        MakeLabel(Frame2, "Label1_3", VersionLine, t.Rect(450, 390, 4260, 420), t.Font("Tahoma", 9), Centred);
     Text1 = new QPlainTextEdit(ToQt(Notice), Frame2);
     Text1->setObjectName("Text1");
     Text1->setGeometry(t.Rect(285, 1410, 4380, 1110));
@@ -82,8 +76,8 @@ Form3::Form3(AppContext& ctx) : FormWindow(ctx, "Form3") {
     Text1->setReadOnly(true);
     Picture3 = MakePicture(Frame2, "Picture3", t.Rect(255, 2610, 1800, 435), s().pictures.Load("about3.gif"));
     Picture3->setToolTip("Visita il sito dell'autore");
-    Label1[2] =
-        MakeLabel(Frame2, "Label1_2", AuthorCredit, t.Rect(2145, 2610, 2655, 495), t.Font("Tahoma", 8.25));
+    Label1[2] = MakeLabel(Frame2, "Label1_2", AuthorCredit, t.Rect(2145, 2610, 2655, 495),
+                          t.Font("Tahoma", 8.25), Centred);
     QPalette red = Label1[2]->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label1[2]->setPalette(red);

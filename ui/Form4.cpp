@@ -13,6 +13,7 @@
 #include "core/Records.h"
 #include "core/Submission.h"
 #include "ui/AppContext.h"
+#include "ui/Controls.h"
 #include "ui/Form1.h"
 #include "ui/Form8.h"
 
@@ -70,17 +71,6 @@ protected:
 private:
     QPixmap picture_;
 };
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  const QFont& font, Qt::Alignment alignment) {
-    QLabel* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    l->setFont(font);
-    l->setAlignment(alignment);
-    l->setWordWrap(true);
-    return l;
-}
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                        const QFont& font, int maxLength) {

@@ -10,6 +10,7 @@
 #include "ui/Form1.h"
 #include "ui/Form4.h"
 #include "ui/Form8.h"
+#include "ui/game/Form2.h"
 
 namespace velmora::testing {
 
@@ -36,6 +37,12 @@ AppContext& UiHarness::Start() {
     Ctx = std::make_unique<AppContext>(G, S);
     Ctx->form1().Show();
     return *Ctx;
+}
+
+Form2& UiHarness::OpenGame(int genre) {
+    AppContext& ctx = Start();
+    ctx.form1().ChooseGenre(genre);
+    return ctx.form2();
 }
 
 MessageAnswerer::MessageAnswerer(AppContext& ctx) : ctx_(ctx) {

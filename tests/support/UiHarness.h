@@ -14,6 +14,10 @@
 #include "support/Doubles.h"
 #include "ui/AppContext.h"
 
+namespace velmora {
+class Form2;
+}
+
 namespace velmora::testing {
 
 // Loads pictures with Qt's readers through the file lookup (no metafiles).
@@ -53,6 +57,9 @@ struct UiHarness {
     void CopyData(const std::vector<std::string>& names) const;
     // Creates the application; the start window is loaded and shown.
     AppContext& Start();
+    // Starts the application and chooses a genre: the game window is shown
+    // with its first board.
+    Form2& OpenGame(int genre = 0);
 };
 
 // While alive, answers every message window that opens: records what it

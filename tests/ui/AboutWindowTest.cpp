@@ -45,9 +45,7 @@ protected:
     Form2* game = nullptr;
 
     void SetUp() override {
-        AppContext& ctx = h.Start();
-        ctx.form1().ChooseGenre(0);
-        game = &ctx.form2();
+        game = &h.OpenGame(0);
         // One row with its help button, for clicks on the game window.
         h.G.NameCount = 1;
         h.G.HelpTexts[1] = "Un guerriero.";

@@ -185,6 +185,7 @@ TEST_F(GameWindow, WrongLetterEndsTheGameNamingTheLetter) {
     Form2& f = StartGame("a\\ROBOT\\x\r\n");
     MessageAnswerer answers(*h.Ctx);
     QPointer<Form2> window(&f);
+    h.G.HelpPercentChoice = 33; // what the start window's repaint restores
     const QPointF box2 = BoxCentre(1, 2);
     Drag(f, PoolBoxOf('T'), static_cast<float>(box2.x()), static_cast<float>(box2.y()));
     ASSERT_EQ(answers.Messages.size(), 1u);
@@ -201,10 +202,10 @@ TEST_F(GameWindow, WrongLetterEndsTheGameNamingTheLetter) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    // The start window is in front again and has reset the score.
+    // The start window is in front again and its repaint set up a new game.
     EXPECT_EQ(h.Ctx->ActiveForm(), static_cast<FormWindow*>(&h.Ctx->form1()));
-    EXPECT_EQ(h.G.Score, 0);
-    EXPECT_EQ(h.G.HelpPercent, 1);
+    EXPECT_EQ(h.G.LetterLimit, 0);
+    EXPECT_EQ(h.G.HelpPercent, 33);
 }
 
 TEST_F(GameWindow, CompletedBoardAddsTheBonusAndLaysOutABiggerOne) {

@@ -30,9 +30,7 @@ protected:
 
     // A Digimon board of two names; button 1 stands at left 300.
     void SetUp() override {
-        AppContext& ctx = h.Start();
-        ctx.form1().ChooseGenre(3);
-        f = &ctx.form2();
+        f = &h.OpenGame(3);
         h.G.NameCount = 2;
         h.G.BoardNames[1] = "AGUMON";
         h.G.BoardNames[2] = "GABUMON";

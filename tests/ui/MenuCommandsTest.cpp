@@ -22,7 +22,7 @@ using Answers = std::vector<std::optional<std::string>>;
 
 // A key press as the desktop hands it to the active game window: shortcuts
 // are looked up before the window sees the key.
-void PressKey(QWidget &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void PressKey(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     w.activateWindow();
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }));
     QKeyEvent press(QEvent::KeyPress, key, mods);
@@ -37,15 +37,11 @@ protected:
     UiHarness h;
 
     // Starts the program and opens the game window for a genre.
-    Form2 &OpenGame(int genre = 0) {
-        AppContext &ctx = h.Start();
-        ctx.form1().ChooseGenre(genre);
-        return ctx.form2();
-    }
-    void Script(const Answers &answers) { h.DialogsDouble.Answers.assign(answers.begin(), answers.end()); }
+    Form2& OpenGame(int genre = 0) { return h.OpenGame(genre); }
+    void Script(const Answers& answers) { h.DialogsDouble.Answers.assign(answers.begin(), answers.end()); }
     std::vector<std::string> Proposed() const {
         std::vector<std::string> p;
-        for (const auto &a : h.DialogsDouble.Inputs)
+        for (const auto& a : h.DialogsDouble.Inputs)
             p.push_back(a.Proposed);
         return p;
     }
@@ -53,51 +49,51 @@ protected:
 
 TEST_F(MenuCommands, EachShortcutKeyReachesItsEntry) {
     struct Case {
-        const char *what;
+        const char* what;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        std::function<bool(UiHarness &, const MessageAnswerer &)> happened;
+        std::function<bool(UiHarness&, const MessageAnswerer&)> happened;
     } cases[] = {
         {"F1 help text", Qt::Key_F1, Qt::NoModifier,
-         [](UiHarness &, const MessageAnswerer &m) {
+         [](UiHarness&, const MessageAnswerer& m) {
              return m.Messages.size() == 1 && m.Messages[0].Headline == "HELP!";
          }},
         {"Ctrl+F1 documentation", Qt::Key_F1, Qt::ControlModifier,
-         [](UiHarness &u, const MessageAnswerer &) {
+         [](UiHarness& u, const MessageAnswerer&) {
              return u.DesktopDouble.Calls.size() == 1 && u.DesktopDouble.Calls[0].Target == "velmora.htm";
          }},
         {"F2 other genre", Qt::Key_F2, Qt::NoModifier,
-         [](UiHarness &u, const MessageAnswerer &m) {
+         [](UiHarness& u, const MessageAnswerer& m) {
              return u.Ctx->Form2IfLoaded() == nullptr && m.Messages.size() == 1 &&
                     m.Messages[0].Headline == "FINE!";
          }},
         {"F3 name", Qt::Key_F3, Qt::NoModifier,
-         [](UiHarness &u, const MessageAnswerer &) {
+         [](UiHarness& u, const MessageAnswerer&) {
              return u.DialogsDouble.Inputs.size() == 1 &&
                     u.DialogsDouble.Inputs[0].Prompt == "Inserisci nome giocatore (Massimo 10 caratteri) : ";
          }},
         {"F4 help percentage", Qt::Key_F4, Qt::NoModifier,
-         [](UiHarness &u, const MessageAnswerer &) {
+         [](UiHarness& u, const MessageAnswerer&) {
              return u.DialogsDouble.Inputs.size() == 1 &&
                     u.DialogsDouble.Inputs[0].Prompt ==
                         "Inserisci la percentuale lettere di Aiuto : 1=Nessuno, (Max 60)";
          }},
         {"Ctrl+F4 end", Qt::Key_F4, Qt::ControlModifier,
-         [](UiHarness &u, const MessageAnswerer &m) {
+         [](UiHarness& u, const MessageAnswerer& m) {
              return u.ProcessDouble.Ended == 1 && m.Messages.empty();
          }},
         {"F5 pack document", Qt::Key_F5, Qt::NoModifier,
-         [](UiHarness &u, const MessageAnswerer &) {
+         [](UiHarness& u, const MessageAnswerer&) {
              return u.DesktopDouble.Calls.size() == 1 && u.DesktopDouble.Calls[0].Style == 1;
          }},
         {"F6 about", Qt::Key_F6, Qt::NoModifier,
-         [](UiHarness &u, const MessageAnswerer &) {
+         [](UiHarness& u, const MessageAnswerer&) {
              return u.Ctx->Form3IfLoaded() != nullptr && u.Ctx->Form3IfLoaded()->isVisible();
          }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         UiHarness fresh;
-        AppContext &ctx = fresh.Start();
+        AppContext& ctx = fresh.Start();
         ctx.form1().ChooseGenre(0);
         MessageAnswerer answers(ctx);
         fresh.DesktopDouble.Calls.clear();
@@ -119,8 +115,8 @@ TEST_F(MenuCommands, NameIsAskedAgainWhenLongerThanTenCharacters) {
         {{""}, "Anonimo", {"ANONIMO"}},
         {{" mario  "}, " mario  ", {"ANONIMO"}},
     };
-    Form2 &f = OpenGame();
-    for (const Case &c : cases) {
+    Form2& f = OpenGame();
+    for (const Case& c : cases) {
         h.G.PlayerName = "ANONIMO";
         h.DialogsDouble.Inputs.clear();
         Script(c.answers);
@@ -132,7 +128,7 @@ TEST_F(MenuCommands, NameIsAskedAgainWhenLongerThanTenCharacters) {
 }
 
 TEST_F(MenuCommands, NameIsKeptAsTypedInTheCaptionAndTheSettingsFile) {
-    Form2 &f = OpenGame();
+    Form2& f = OpenGame();
     ASSERT_EQ(f.windowTitle(), "Velmora   (ANONIMO) ");
     Script({"pippo"});
     f.Nome->trigger();
@@ -163,9 +159,9 @@ TEST_F(MenuCommands, HelpPercentageIsReadAsANumberWithinZeroToSixty) {
         {{"-3", "61", "3.5"}, 4, {" 40", "-3", " 61"}},
         {{"99999", "100000000000", "7"}, 7, {" 40", "99999", "100000000000"}},
     };
-    Form2 &f = OpenGame();
+    Form2& f = OpenGame();
     ASSERT_EQ(h.G.HelpPercent, 40); // 41 chosen, lowered by the first board
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         h.G.HelpPercent = 40;
         h.G.HelpPercentChoice = 41;
         h.DialogsDouble.Inputs.clear();
@@ -180,7 +176,7 @@ TEST_F(MenuCommands, HelpPercentageIsReadAsANumberWithinZeroToSixty) {
 }
 
 TEST_F(MenuCommands, SoundEntryTogglesTheMarkAndWritesTheFileEachTime) {
-    Form2 &f = OpenGame();
+    Form2& f = OpenGame();
     ASSERT_TRUE(f.menusuono->isChecked());
     ASSERT_EQ(h.G.SoundOn, -1);
     f.menusuono->trigger();
@@ -205,7 +201,7 @@ TEST_F(MenuCommands, SoundEntryTogglesTheMarkAndWritesTheFileEachTime) {
 }
 
 TEST_F(MenuCommands, HelpTextNamesTheGenreOfTheBoard) {
-    Form2 &f = OpenGame(3);
+    Form2& f = OpenGame(3);
     MessageAnswerer answers(*h.Ctx);
     f.aiuto->trigger();
     ASSERT_EQ(answers.Messages.size(), 1u);
@@ -224,7 +220,7 @@ TEST_F(MenuCommands, HelpTextNamesTheGenreOfTheBoard) {
 }
 
 TEST_F(MenuCommands, EndStopsAtOnceWithoutEndOfGame) {
-    Form2 &f = OpenGame();
+    Form2& f = OpenGame();
     h.G.Score = 500;
     MessageAnswerer answers(*h.Ctx);
     f.FineGioco->trigger();
@@ -236,7 +232,7 @@ TEST_F(MenuCommands, EndStopsAtOnceWithoutEndOfGame) {
 }
 
 TEST_F(MenuCommands, DocumentsAndAddressesOpenOnTheDesktop) {
-    Form2 &f = OpenGame();
+    Form2& f = OpenGame();
     h.DesktopDouble.Calls.clear();
     f.Menudo->trigger();
     f.MenuMail->trigger();
@@ -247,7 +243,7 @@ TEST_F(MenuCommands, DocumentsAndAddressesOpenOnTheDesktop) {
     EXPECT_EQ(h.DesktopDouble.Calls[1].Target, "mailto:" + MakerContactEmail());
     EXPECT_EQ(h.DesktopDouble.Calls[2].Target, MakerSiteAddress());
     EXPECT_EQ(h.DesktopDouble.Calls[3].Target, MakerSiteAddress());
-    for (const auto &c : h.DesktopDouble.Calls)
+    for (const auto& c : h.DesktopDouble.Calls)
         EXPECT_EQ(c.Style, 2) << c.Target;
 }
 
@@ -255,10 +251,10 @@ TEST_F(MenuCommands, PackDocumentIsOpenedByItsFullPathEvenWithBlanks) {
     const std::filesystem::path dir = h.Dir.Path() / "Giochi per bambini";
     std::filesystem::create_directories(dir);
     h.ProcessDouble.Dir = dir.string();
-    Form2 &f = OpenGame();
+    Form2& f = OpenGame();
     h.Dir.Write("Giochi per bambini/mwb.htm", "<html></html>");
 
-    for (const std::string &given : {dir.string(), dir.string() + "/", dir.string() + "\\"}) {
+    for (const std::string& given : {dir.string(), dir.string() + "/", dir.string() + "\\"}) {
         h.ProcessDouble.Dir = given;
         h.DesktopDouble.Calls.clear();
         f.MenuMWB->trigger();

@@ -7,6 +7,7 @@
 #include "core/Board.h"
 #include "core/GameGlobals.h"
 #include "ui/AppContext.h"
+#include "ui/Controls.h"
 #include "ui/Palette.h"
 
 namespace velmora {
@@ -18,17 +19,7 @@ const QColor SeparatorFill(128, 128, 128);
 const QColor GivenFill(0, 255, 255);
 const QColor EmptyFill(192, 192, 192);
 const QColor LetterColour(1, 0, 0);
-constexpr int TileParkLeft = 0, TileParkTop = 126;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  const QFont& font) {
-    QLabel* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    l->setFont(font);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
 } // namespace
 
 Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
@@ -59,10 +50,14 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
     Picture1->installEventFilter(this);
 
     Label1 = MakeLabel(Surface, "Label1", "", t.Rect(1710, 0, 2295, 840), t.Font("Tahoma", 12, true));
-    Label1->setWordWrap(true);
     Label2 = MakeLabel(Surface, "Label2", "", t.Rect(1710, 840, 2295, 300), t.Font("Tahoma", 9, true));
     Label3 =
         MakeLabel(Surface, "Label3", "Punti: 0", t.Rect(1710, 1140, 2295, 360), t.Font("Tahoma", 12, true));
+    // The clock and the score stay on one line; presses go through to the window.
+    Label2->setWordWrap(false);
+    Label3->setWordWrap(false);
+    for (QLabel* l : {Label1, Label2, Label3})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Text1 = new QPlainTextEdit("Text1", Surface);
     Text1->setObjectName("Text1");
@@ -91,6 +86,7 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
     Picture2->setAttribute(Qt::WA_TransparentForMouseEvents);
     Picture2->setFont(t.Font("Courier New", 20, true));
     Picture2->hide();
+    tileIcon_ = s().pictures.Load("tessera.gif");
 
     Picture3 = new QLabel(Surface);
     Picture3->setObjectName("Picture3");

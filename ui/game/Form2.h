@@ -103,8 +103,13 @@ protected:
     void ShowWindow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Where the floating tile waits while no letter is dragged.
+    static constexpr int TileParkLeft = 0;
+    static constexpr int TileParkTop = 126;
+
 private:
     void HideTile();
+    QImage tileIcon_;        // the picture behind the dragged letter
     qint64 picture1Key_ = 0; // the picture Picture1 shows scaled
 };
 

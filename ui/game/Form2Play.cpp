@@ -15,10 +15,6 @@
 
 namespace velmora {
 
-namespace {
-constexpr int TileParkLeft = 0, TileParkTop = 126;
-}
-
 void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
     GameGlobals& gg = g();
     if (!(x < 270 && y > 128)) {
@@ -46,9 +42,9 @@ void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, floa
     QPixmap tile(Picture2->size());
     tile.fill(QColor(255, 255, 224));
     QPainter painter(&tile);
-    const QImage icon = s().pictures.Load("tessera.gif");
-    if (!icon.isNull())
-        painter.drawImage((tile.width() - icon.width()) / 2, (tile.height() - icon.height()) / 2, icon);
+    if (!tileIcon_.isNull())
+        painter.drawImage((tile.width() - tileIcon_.width()) / 2, (tile.height() - tileIcon_.height()) / 2,
+                          tileIcon_);
     painter.setFont(Picture2->font());
     painter.setPen(QColor(192, 0, 0));
     const QString letter = ToQt(std::string(1, gg.LetterPool[p - 1]));
