@@ -56,8 +56,23 @@ public:
     // metafile) at its own size, found through the file lookup. A null image
     // when the file is missing or cannot be read.
     virtual QImage Load(const std::string& name) = 0;
-    // Gets the named pictures ready ahead of their Load calls.
-    virtual void Preload(const std::vector<std::string>& names) { (void)names; }
+    // The picture at the largest size that fits in box with its own
+    // proportions; a null image when box is empty.
+    virtual QImage LoadFitted(const std::string& name, QSize box) {
+        const QImage image = Load(name);
+        if (image.isNull() || box.isEmpty())
+            return QImage();
+        return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    // A picture wanted soon: fitted in Fit, or at its own size when Fit is
+    // invalid.
+    struct Request {
+        std::string Name;
+        QSize Fit;
+    };
+    // Starts getting pictures ready in the background and returns at once;
+    // the Load and LoadFitted calls that ask for them later wait for them.
+    virtual void Preload(const std::vector<Request>& requests) { (void)requests; }
 };
 
 class Dialogs {

@@ -1,7 +1,5 @@
 #include "app/QtPictureLoader.h"
 
-#include <future>
-
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -13,6 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <libwmf/api.h>
 #include <libwmf/ipa.h>
@@ -358,7 +360,7 @@ bool QtPictureLoader::IsMetafile(const QByteArray& bytes) {
     return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
 }
 
-QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size) {
+QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool fit) {
     if (!IsMetafile(bytes))
         return QImage();
     // libwmf reads through a non-const pointer, until the session ends.
@@ -386,7 +388,9 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size) {
                   std::fabs(ctx.FileFrame.Right - ctx.FileFrame.Left) / ctx.FileFrame.Inch * PixelsPerInch,
                   std::fabs(ctx.FileFrame.Bottom - ctx.FileFrame.Top) / ctx.FileFrame.Inch * PixelsPerInch)
             : Bounded(std::ceil(ink.BR.x - ink.TL.x), std::ceil(ink.BR.y - ink.TL.y));
-    const QSize target = size.isValid() && !size.isEmpty() ? Bounded(size.width(), size.height()) : natural;
+    QSize target = natural;
+    if (size.isValid() && !size.isEmpty())
+        target = fit ? natural.scaled(size, Qt::KeepAspectRatio) : Bounded(size.width(), size.height());
     if (target.isEmpty())
         return QImage();
 
@@ -431,17 +435,29 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size) {
 
 QtPictureLoader::QtPictureLoader(const FileLookup& files) : files_(files) {}
 
+QtPictureLoader::~QtPictureLoader() {
+    // Decoding threads still running are waited for.
+    for (std::future<void>& w : workers_)
+        w.wait();
+}
+
 QImage QtPictureLoader::Load(const std::string& name) {
-    return Get(name, QSize());
+    return Get(name, QSize(), false);
 }
 
 QImage QtPictureLoader::LoadScaled(const std::string& name, QSize size) {
     if (!size.isValid() || size.isEmpty())
         return QImage();
-    return Get(name, size);
+    return Get(name, size, false);
 }
 
-std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::string& name, QSize size,
+QImage QtPictureLoader::LoadFitted(const std::string& name, QSize box) {
+    if (!box.isValid() || box.isEmpty())
+        return QImage();
+    return Get(name, box, true);
+}
+
+std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::string& name, QSize size, bool fit,
                                                                  QImage& hit) {
     hit = QImage();
     const std::optional<std::filesystem::path> found = files_.Find(name);
@@ -458,7 +474,8 @@ std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::stri
     if (error)
         return std::nullopt;
 
-    const Key key{file, size};
+    const Key key{file, size, fit};
+    Collect(key);
     if (auto cached = cache_.find(key); cached != cache_.end()) {
         if (cached->second.Modified == modified && cached->second.Bytes == bytesOnDisk) {
             uses_.splice(uses_.begin(), uses_, cached->second.Use);
@@ -476,10 +493,10 @@ std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::stri
     return Pending{key, modified, bytesOnDisk, QByteArray::fromStdString(raw)};
 }
 
-QImage QtPictureLoader::Decode(const QByteArray& bytes, QSize size) {
+QImage QtPictureLoader::Decode(const QByteArray& bytes, QSize size, bool fit) {
     // Told apart by their content, whatever the name says.
     if (IsMetafile(bytes))
-        return RenderMetafile(bytes, size);
+        return RenderMetafile(bytes, size, fit);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -487,13 +504,17 @@ QImage QtPictureLoader::Decode(const QByteArray& bytes, QSize size) {
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (!image.isNull() && size.isValid() && image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(size, fit ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
 void QtPictureLoader::Store(const Pending& pending, const QImage& image) {
     if (image.isNull())
         return;
+    if (auto old = cache_.find(pending.File); old != cache_.end()) {
+        uses_.erase(old->second.Use);
+        cache_.erase(old);
+    }
     if (cache_.size() >= CacheLimit) {
         cache_.erase(uses_.back());
         uses_.pop_back();
@@ -502,30 +523,74 @@ void QtPictureLoader::Store(const Pending& pending, const QImage& image) {
     cache_.emplace(pending.File, Entry{image, pending.Modified, pending.Bytes, uses_.begin()});
 }
 
-QImage QtPictureLoader::Get(const std::string& name, QSize size) {
+void QtPictureLoader::Collect(const Key& key) {
+    const auto found = pending_.find(key);
+    if (found == pending_.end())
+        return;
+    const std::shared_ptr<Job> job = found->second;
+    const std::vector<QImage> images = job->Images.get();
+    for (std::size_t i = 0; i < job->Parts.size(); ++i) {
+        pending_.erase(job->Parts[i].File);
+        Store(job->Parts[i], images[i]);
+    }
+    if (pending_.empty()) {
+        for (std::future<void>& w : workers_)
+            w.wait();
+        workers_.clear();
+#ifdef __GLIBC__
+        // What the threads allocated while decoding goes back to the system.
+        malloc_trim(0);
+#endif
+    }
+}
+
+QImage QtPictureLoader::Get(const std::string& name, QSize size, bool fit) {
     QImage hit;
-    std::optional<Pending> pending = Prepare(name, size, hit);
+    std::optional<Pending> pending = Prepare(name, size, fit, hit);
     if (!pending)
         return hit;
-    QImage image = Decode(pending->Data, size);
+    QImage image = Decode(pending->Data, size, fit);
     Store(*pending, image);
     return image;
 }
 
-void QtPictureLoader::Preload(const std::vector<std::string>& names) {
-    // Each picture is read and decoded on a thread of its own; the cache is
-    // filled here, on the calling thread.
-    std::vector<Pending> pending;
-    for (const std::string& name : names) {
+void QtPictureLoader::Preload(const std::vector<Request>& requests) {
+    // One job a file, so that a file wanted at two sizes is read once; jobs
+    // are started in the order asked.
+    std::vector<std::shared_ptr<Job>> jobs;
+    std::map<std::filesystem::path, std::shared_ptr<Job>> byFile;
+    for (const Request& r : requests) {
+        const QSize size = r.Fit.isValid() && !r.Fit.isEmpty() ? r.Fit : QSize();
         QImage hit;
-        if (std::optional<Pending> p = Prepare(name, QSize(), hit))
-            pending.push_back(std::move(*p));
+        std::optional<Pending> p = Prepare(r.Name, size, size.isValid(), hit);
+        if (!p || pending_.count(p->File) != 0)
+            continue;
+        std::shared_ptr<Job>& job = byFile[p->File.File];
+        if (!job)
+            job = jobs.emplace_back(std::make_shared<Job>());
+        pending_[p->File] = job;
+        job->Parts.push_back(std::move(*p));
     }
-    std::vector<std::future<QImage>> images;
-    for (const Pending& p : pending)
-        images.push_back(std::async(std::launch::async, [&p] { return Decode(p.Data, QSize()); }));
-    for (std::size_t i = 0; i < pending.size(); ++i)
-        Store(pending[i], images[i].get());
+    if (jobs.empty())
+        return;
+    // The files are dealt out to a few threads in turn. A job's parts are
+    // left alone here until its result is taken.
+    const unsigned threads =
+        std::clamp(std::min(std::thread::hardware_concurrency(), MaxDecodingThreads), 1u,
+                   static_cast<unsigned>(jobs.size()));
+    std::vector<std::vector<std::shared_ptr<Job>>> shares(threads);
+    std::size_t next = 0;
+    for (const std::shared_ptr<Job>& job : jobs)
+        shares[next++ % threads].push_back(job);
+    for (auto& share : shares)
+        workers_.push_back(std::async(std::launch::async, [share = std::move(share)] {
+            for (const std::shared_ptr<Job>& job : share) {
+                std::vector<QImage> images;
+                for (const Pending& p : job->Parts)
+                    images.push_back(Decode(p.Data, p.File.Size, p.File.Fit));
+                job->Done.set_value(std::move(images));
+            }
+        }));
 }
 
 } // namespace velmora

@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QSize>
 #include <filesystem>
+#include <future>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,29 +38,38 @@ public:
     // is empty.
     QImage LoadScaled(const std::string& name, QSize size);
 
-    // Decodes the named pictures at their own size, several at once, so
-    // that the following Load calls find them ready.
-    void Preload(const std::vector<std::string>& names) override;
+    // The picture fitted in box, keeping its proportions; a metafile is
+    // drawn straight at that size.
+    QImage LoadFitted(const std::string& name, QSize box) override;
+
+    // Decodes the pictures on a few threads of their own; the Load,
+    // LoadScaled and LoadFitted calls that ask for them take the results.
+    void Preload(const std::vector<Request>& requests) override;
+    ~QtPictureLoader() override;
 
     // Whether bytes start like a Windows metafile (placeable or standard).
     static bool IsMetafile(const QByteArray& bytes);
 
-    // Renders metafile bytes; an invalid size means the natural size. A null
-    // image when the bytes are not a metafile libwmf can play.
-    static QImage RenderMetafile(const QByteArray& bytes, QSize size = QSize());
+    // Renders metafile bytes; an invalid size means the natural size, fit
+    // fits the natural size in size. A null image when the bytes are not a
+    // metafile libwmf can play.
+    static QImage RenderMetafile(const QByteArray& bytes, QSize size = QSize(), bool fit = false);
 
     // Pictures kept ready, at most.
     static constexpr std::size_t CacheLimit = 32;
     std::size_t CachedCount() const { return cache_.size(); }
+    // Pictures asked for by Preload and not yet taken.
+    std::size_t PendingCount() const { return pending_.size(); }
 
 private:
     struct Key {
         std::filesystem::path File;
         QSize Size; // invalid for the natural size
+        bool Fit = false;
         bool operator<(const Key& o) const {
             if (File != o.File)
                 return File < o.File;
-            return std::pair(Size.width(), Size.height()) < std::pair(o.Size.width(), o.Size.height());
+            return std::tuple(Size.width(), Size.height(), Fit) < std::tuple(o.Size.width(), o.Size.height(), o.Fit);
         }
     };
     struct Entry {
@@ -73,16 +85,27 @@ private:
         std::uintmax_t Bytes = 0;
         QByteArray Data;
     };
-    QImage Get(const std::string& name, QSize size);
+    // Pictures of one file decoded on a thread of their own.
+    struct Job {
+        std::vector<Pending> Parts;
+        std::promise<std::vector<QImage>> Done;
+        std::future<std::vector<QImage>> Images = Done.get_future();
+    };
+    static constexpr unsigned MaxDecodingThreads = 3;
+    QImage Get(const std::string& name, QSize size, bool fit);
     // Finds the file and reads it; nothing when it is missing or already
     // cached (then hit holds the cached picture).
-    std::optional<Pending> Prepare(const std::string& name, QSize size, QImage& hit);
-    static QImage Decode(const QByteArray& bytes, QSize size);
+    std::optional<Pending> Prepare(const std::string& name, QSize size, bool fit, QImage& hit);
+    static QImage Decode(const QByteArray& bytes, QSize size, bool fit);
     void Store(const Pending& pending, const QImage& image);
+    // Takes the results of the job that decodes key, if there is one.
+    void Collect(const Key& key);
 
     const FileLookup& files_;
     std::map<Key, Entry> cache_;
     std::list<Key> uses_; // most recent first
+    std::map<Key, std::shared_ptr<Job>> pending_;
+    std::vector<std::future<void>> workers_;
 };
 
 } // namespace velmora

@@ -1,11 +1,13 @@
 // A bare Qt Widgets window with a menu bar: the yardstick for start-up time
-// and memory. Quits once painted; with --game prints its peak memory (KB).
+// and memory. Ends once painted, as the game's probe does; with --game it
+// first prints its peak memory (KB).
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 
@@ -23,7 +25,8 @@ protected:
                 getrusage(RUSAGE_SELF, &usage);
                 std::printf("%ld\n", usage.ru_maxrss);
             }
-            QCoreApplication::quit();
+            std::fflush(stdout);
+            std::_Exit(0);
         });
     }
 };

@@ -5,15 +5,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
 namespace velmora {
 
 DrawingSurface::DrawingSurface(QWidget* parent, QSize initialSize) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    canvas_ = QImage(initialSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    canvas_.fill(backColor_);
+    extent_ = initialSize.expandedTo(QSize(1, 1));
 }
 
 void DrawingSurface::SetBackColor(const QColor& color) {
@@ -22,55 +20,22 @@ void DrawingSurface::SetBackColor(const QColor& color) {
 }
 
 void DrawingSurface::SetPicture(const QImage& picture) {
-    batch_.reset();
-    const bool same = !drawnAll_ && picture.cacheKey() == pictureKey_ && backColor_ == pictureColor_;
     picture_ = picture;
-    if (!same) {
-        // The picture flattened on the back colour, kept to put back what a
-        // later drawing covers.
-        flat_ = QImage();
-        if (!picture_.isNull()) {
-            flat_ = QImage(picture_.size(), QImage::Format_RGB32);
-            flat_.fill(backColor_);
-            QPainter f(&flat_);
-            f.drawImage(0, 0, picture_);
-        }
-        pictureKey_ = picture_.cacheKey();
-        pictureColor_ = backColor_;
-    }
-    QPainter p(&canvas_);
-    if (!same) {
-        p.fillRect(canvas_.rect(), backColor_);
-        if (!flat_.isNull())
-            p.drawImage(0, 0, flat_);
-    } else {
-        // Same picture again: only what was drawn since is put back.
-        for (const QRect& r : drawn_)
-            p.fillRect(r, backColor_);
-        p.end();
-        for (const QRect& r : drawn_) {
-            const QRect c = r & flat_.rect() & canvas_.rect();
-            for (int y = c.top(); y <= c.bottom(); ++y)
-                std::memcpy(canvas_.scanLine(y) + c.left() * 4, flat_.constScanLine(y) + c.left() * 4,
-                            static_cast<size_t>(c.width()) * 4);
-        }
-    }
-    if (p.isActive())
-        p.end();
-    drawn_.clear();
-    drawnAll_ = false;
+    ops_.clear();
+    base_ = QImage();
+    batchDrawn_ = QRect();
     update();
 }
 
 DrawingSurface::Batch::Batch(DrawingSurface& surface) : surface_(surface) {
-    if (!surface_.batch_)
-        surface_.batch_ = std::make_unique<QPainter>(&surface_.canvas_);
+    ++surface_.batches_;
 }
 
 DrawingSurface::Batch::~Batch() {
-    surface_.batch_.reset();
-    surface_.update(surface_.batchDrawn_);
-    surface_.batchDrawn_ = QRect();
+    if (--surface_.batches_ == 0) {
+        surface_.update(surface_.batchDrawn_);
+        surface_.batchDrawn_ = QRect();
+    }
 }
 
 namespace {
@@ -78,23 +43,20 @@ namespace {
 QRect Corners(int x1, int y1, int x2, int y2) {
     return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
+
+// The one-pixel sides of a rectangle.
+std::array<QRect, 4> Sides(const QRect& r) {
+    return {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+            QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())};
+}
 } // namespace
 
 void DrawingSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& color) {
-    const QRect r = Corners(x1, y1, x2, y2);
-    Paint([&](QPainter& p) { p.fillRect(r, color); });
-    Drawn(r);
+    Record(Op{Op::Fill, Corners(x1, y1, x2, y2), color, QImage(), QPoint()});
 }
 
 void DrawingSurface::Outline(int x1, int y1, int x2, int y2, const QColor& color) {
-    const QRect r = Corners(x1, y1, x2, y2);
-    Paint([&](QPainter& p) {
-        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
-        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
-        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
-        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
-    });
-    Drawn(r);
+    Record(Op{Op::Frame, Corners(x1, y1, x2, y2), color, QImage(), QPoint()});
 }
 
 void DrawingSurface::DrawText(int x, int y, const QString& text) {
@@ -117,8 +79,7 @@ void DrawingSurface::DrawText(int x, int y, const QString& text) {
         it = letters_.emplace(key, image).first;
     }
     const QImage& image = it->second;
-    Paint([&](QPainter& p) { p.drawImage(x - 2, y, image); });
-    Drawn(QRect(x - 2, y, image.width(), image.height()));
+    Record(Op{Op::Image, QRect(QPoint(x - 2, y), image.size()), QColor(), image, QPoint()});
 }
 
 int DrawingSurface::TextWidth(const QString& text) const {
@@ -129,41 +90,85 @@ int DrawingSurface::TextHeight() const {
     return QFontMetrics(font()).height();
 }
 
-void DrawingSurface::Drawn(const QRect& r) {
-    // A box's fill, border and letter collapse into one rectangle.
-    if (!drawn_.empty() && drawn_.back().contains(r)) {
-    } else if (!drawn_.empty() && r.contains(drawn_.back())) {
-        drawn_.back() = r;
-    } else {
-        drawn_.push_back(r);
+void DrawingSurface::Record(Op op) {
+    // Drawing beyond the surface's extent is lost, as on a fixed canvas.
+    const QRect whole = op.Area;
+    op.Area &= QRect(QPoint(0, 0), extent_);
+    if (op.Area.isEmpty())
+        return;
+    if (op.What == Op::Frame && op.Area != whole) {
+        // A frame partly beyond the extent keeps only its sides within.
+        for (const QRect& side : Sides(whole))
+            Record(Op{Op::Fill, side, op.Colour, QImage(), QPoint()});
+        return;
     }
-    if (batch_)
-        batchDrawn_ |= r;
+    if (op.What == Op::Image)
+        op.From = op.Area.topLeft() - whole.topLeft();
+    const QRect drawn = op.Area;
+    ops_.push_back(std::move(op));
+    if (ops_.size() >= FlattenLimit)
+        Flatten();
+    if (batches_ > 0)
+        batchDrawn_ |= drawn;
     else
-        update(r);
+        update(drawn);
 }
 
-void DrawingSurface::Grow(QSize size) {
-    if (size.width() <= canvas_.width() && size.height() <= canvas_.height())
-        return;
-    QImage bigger(size.expandedTo(canvas_.size()), QImage::Format_RGB32);
-    bigger.fill(backColor_);
-    QPainter p(&bigger);
-    if (!picture_.isNull())
-        p.drawImage(0, 0, picture_);
-    p.drawImage(0, 0, canvas_);
+void DrawingSurface::Replay(QPainter& p, const QRect& area) const {
+    p.fillRect(area, backColor_);
+    if (const QRect r = area & picture_.rect(); !r.isEmpty())
+        p.drawImage(r.topLeft(), picture_, r);
+    if (const QRect r = area & base_.rect(); !base_.isNull() && !r.isEmpty())
+        p.drawImage(r.topLeft(), base_, r);
+    for (const Op& op : ops_) {
+        const QRect r = op.Area & area;
+        if (r.isEmpty())
+            continue;
+        switch (op.What) {
+        case Op::Fill:
+            p.fillRect(r, op.Colour);
+            break;
+        case Op::Frame:
+            for (const QRect& side : Sides(op.Area))
+                if (const QRect s = side & area; !s.isEmpty())
+                    p.fillRect(s, op.Colour);
+            break;
+        case Op::Image:
+            p.drawImage(r.topLeft(), op.Picture, QRect(op.From + (r.topLeft() - op.Area.topLeft()), r.size()));
+            break;
+        }
+    }
+}
+
+void DrawingSurface::Flatten() {
+    base_ = Canvas();
+    ops_.clear();
+}
+
+QImage DrawingSurface::Canvas() const {
+    QImage canvas(extent_, QImage::Format_RGB32);
+    QPainter p(&canvas);
+    Replay(p, canvas.rect());
+    return canvas;
+}
+
+QRgb DrawingSurface::Pixel(int x, int y) const {
+    QImage one(1, 1, QImage::Format_RGB32);
+    QPainter p(&one);
+    p.translate(-x, -y);
+    Replay(p, QRect(x, y, 1, 1));
     p.end();
-    canvas_ = bigger;
-    drawnAll_ = true;
+    return one.pixel(0, 0);
 }
 
 void DrawingSurface::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.drawImage(event->rect(), canvas_, event->rect());
+    for (const QRect& r : event->region())
+        Replay(p, r);
 }
 
 void DrawingSurface::resizeEvent(QResizeEvent*) {
-    Grow(size());
+    extent_ = extent_.expandedTo(size());
 }
 
 void DrawingSurface::mousePressEvent(QMouseEvent* event) {

@@ -1,12 +1,14 @@
 #pragma once
-// The persistent drawing surface of a window: drawing goes to an image of the
-// client area that stays visible when the window is covered. Setting the
-// background picture clears what was drawn.
+// The persistent drawing surface of a window: what is drawn stays visible
+// when the window is covered. Setting the background picture clears what was
+// drawn.
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,10 +36,14 @@ public:
     int TextWidth(const QString& text) const;
     int TextHeight() const;
 
-    const QImage& Canvas() const { return canvas_; }
+    // The whole surface as it shows: back colour, picture and drawings.
+    QImage Canvas() const;
+    QRgb Pixel(int x, int y) const;
+    // Drawings kept to be replayed (a long run of them is flattened).
+    std::size_t DrawingCount() const { return ops_.size(); }
+    static constexpr std::size_t FlattenLimit = 4096;
 
-    // Keeps one painter open on the canvas while it lives, for drawing many
-    // boxes at once.
+    // While it lives, drawings are shown together when it ends.
     class Batch {
     public:
         explicit Batch(DrawingSurface& surface);
@@ -48,7 +54,6 @@ public:
     private:
         DrawingSurface& surface_;
     };
-    QRgb Pixel(int x, int y) const { return canvas_.pixel(x, y); }
 
     // Mouse events of the surface itself (not of its child controls).
     std::function<void(QMouseEvent*)> OnPress, OnMove, OnRelease;
@@ -61,28 +66,28 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Grow(QSize size);
-    // Runs a drawing with the open batch's painter, or a painter of its own.
-    template <class F> void Paint(F&& draw) {
-        if (batch_) {
-            draw(*batch_);
-        } else {
-            QPainter p(&canvas_);
-            draw(p);
-        }
-    }
-    std::unique_ptr<QPainter> batch_;
+    // What was drawn, kept as a list and replayed on paint rather than as an
+    // image of the whole area: a board is a few hundred boxes, and a
+    // maximised window's image would cost megabytes.
+    struct Op {
+        enum Kind : std::uint8_t { Fill, Frame, Image };
+        Kind What;
+        QRect Area;    // already cut to the surface's extent
+        QColor Colour; // Fill and Frame
+        QImage Picture;
+        QPoint From; // Image: the part of Picture drawn at Area's corner
+    };
+    void Record(Op op);
+    void Replay(QPainter& p, const QRect& area) const;
+    void Flatten();
+    std::vector<Op> ops_;
     // Texts rendered once, drawn many times.
     std::map<QString, QImage> letters_;
-    QImage canvas_;
     QImage picture_;
-    QImage flat_;            // the picture on the back colour
-    qint64 pictureKey_ = -1; // the picture and colour the canvas was cleared to
-    QColor pictureColor_;
-    std::vector<QRect> drawn_; // what was drawn since the picture was set
-    bool drawnAll_ = false;    // the canvas was replaced since
-    QRect batchDrawn_;         // drawn by the open batch, repainted at its end
-    void Drawn(const QRect& r);
+    QImage base_; // when set, everything drawn before, flattened
+    QSize extent_; // drawing beyond it is lost; it grows with the widget
+    int batches_ = 0;
+    QRect batchDrawn_; // drawn by open batches, repainted at their end
     QColor backColor_{192, 192, 192};
     QColor foreColor_{0, 0, 0};
 };

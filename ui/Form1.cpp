@@ -24,10 +24,25 @@ constexpr int ClientHeight = 7200;
 constexpr int PictureLeft = 5100, PictureColumnStep = 2250, PictureTop = 150, PictureRowStep = 1800;
 constexpr int PictureWidth = 2100, PictureHeight = 1350;
 
+std::string GenrePicture(int genre) {
+    return "0" + std::to_string(genre) + ".wmf";
+}
+
 } // namespace
 
 Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
     const Twips& t = twips();
+    // The pictures are decoded in the background while the windows are
+    // built: this window's own, the genre pictures at the size of their
+    // frames (the first also at its own size, for the background) and the
+    // game window's, which the load creates.
+    std::vector<PictureLoader::Request> wanted{{"banner.gif", QSize()}, {"mano.gif", QSize()}};
+    wanted.push_back({GenrePicture(0), QSize()});
+    for (int gi = 0; gi < 6; ++gi)
+        wanted.push_back({GenrePicture(gi), GenreFrame()});
+    for (const char* name : Form2::PictureNames)
+        wanted.push_back({name, QSize()});
+    s().pictures.Preload(wanted);
     setWindowTitle("Velmora");
     SetClientSizeTwips(ClientWidth, ClientHeight);
 
@@ -129,6 +144,10 @@ Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
     Picture1->setPixmap(hand_);
 }
 
+QSize Form1::GenreFrame() const {
+    return twips().Rect(0, 0, PictureWidth, PictureHeight).size() - QSize(2, 2);
+}
+
 void Form1::Form_Load() {
     CentreOnScreen();
     const std::string dir = s().process.ProgramDirectory();
@@ -151,21 +170,17 @@ void Form1::Form_Load() {
     }
 
     FillGenreTables(g());
-    QSize box = pittura[0]->size() - QSize(2, 2);
-    s().pictures.Preload({"00.wmf", "01.wmf", "02.wmf", "03.wmf", "04.wmf", "05.wmf"});
     for (int gi = 0; gi < 6; ++gi) {
-        // Each genre picture is rendered once and kept: hovering only swaps it.
-        genrePictures_[gi] = s().pictures.Load("0" + std::to_string(gi) + ".wmf");
-        if (!genrePictures_[gi].isNull())
-            pittura[gi]->setPixmap(QPixmap::fromImage(
-                genrePictures_[gi].scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        const QImage thumbnail = s().pictures.LoadFitted(GenrePicture(gi), GenreFrame());
+        if (!thumbnail.isNull())
+            pittura[gi]->setPixmap(QPixmap::fromImage(thumbnail));
         pittura[gi]->setToolTip(ToQt(g().GenreNames[gi]));
         QPalette p = pittura[gi]->palette();
         p.setColor(QPalette::Window, QBColor(gi + 4));
         pittura[gi]->setPalette(p);
         Label3[gi]->setText(ToQt(g().GenreNames[gi]));
     }
-    Surface->SetPicture(genrePictures_[0]);
+    Surface->SetPicture(s().pictures.Load(GenrePicture(0)));
     LastHoveredGenre = 0;
 
     g().HelpPercentChoice = -1;
@@ -206,7 +221,8 @@ void Form1::pittura_Click(int index) {
 void Form1::pittura_MouseMove(int index) {
     ctx_.SetHandPointer();
     if (index != LastHoveredGenre) {
-        Surface->SetPicture(genrePictures_[index]);
+        // Rendered at the first hover, then kept by the loader.
+        Surface->SetPicture(s().pictures.Load(GenrePicture(index)));
         LastHoveredGenre = index;
         PlaySoundEffect(g(), s().sound, "0" + std::to_string(index));
     }

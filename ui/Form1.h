@@ -62,7 +62,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::array<QImage, 6> genrePictures_;
+    // The inside of a genre picture's box, in pixels.
+    QSize GenreFrame() const;
     QPixmap hand_;
 };
 

@@ -302,6 +302,9 @@ TEST_F(LoaderFixture, LoadsMetafilesGifsAndOtherFormatsByLookup) {
     ASSERT_EQ(thumb.size(), QSize(96, 72));
     EXPECT_TRUE(Same(thumb.pixelColor(24, 24), EllipseColour));
     EXPECT_EQ(loader.LoadScaled("03\\Pippo.gif", QSize(4, 2)).size(), QSize(4, 2));
+    EXPECT_EQ(loader.LoadFitted("03\\Pippo.gif", QSize(10, 10)).size(), QSize(10, 5));
+    EXPECT_EQ(loader.LoadFitted("00.wmf", QSize(48, 100)).size(), QSize(48, 36));
+    EXPECT_TRUE(loader.LoadFitted("00.wmf", QSize(0, 10)).isNull());
 }
 
 TEST_F(LoaderFixture, MissingOrUnreadableFilesGiveANullPicture) {
@@ -341,21 +344,39 @@ TEST_F(LoaderFixture, TheCacheStaysSmall) {
     EXPECT_FALSE(again.isNull());
 }
 
-TEST_F(LoaderFixture, PreloadDecodesSideBySideIntoTheCache) {
+TEST_F(LoaderFixture, PreloadDecodesInTheBackgroundForTheLaterLoads) {
     const WmfWriter::Rgb colours[] = {{200, 40, 40}, {30, 60, 200}, {20, 160, 40}, {220, 200, 30}};
     std::vector<std::string> names;
+    std::vector<PictureLoader::Request> wanted;
     for (int i = 0; i < 4; ++i) {
         names.push_back("0" + std::to_string(i) + ".wmf");
         dir.Write(names.back(), Scene(colours[i]));
+        wanted.push_back({names.back(), QSize()});
     }
-    names.push_back("missing.wmf");
-    loader.Preload(names);
-    EXPECT_EQ(loader.CachedCount(), 4u);
+    wanted.push_back({"00.wmf", QSize(96, 96)});
+    wanted.push_back({"missing.wmf", QSize()});
+    loader.Preload(wanted);
+    EXPECT_EQ(loader.PendingCount(), 5u);
+    EXPECT_EQ(loader.CachedCount(), 0u);
+    // Changed after the preload: decoded again.
+    dir.Write("03.wmf", Scene(PolygonColour) + std::string(2, '\0'));
+
     for (int i = 0; i < 4; ++i) {
         const QImage image = loader.Load(names[i]);
         ASSERT_EQ(image.size(), QSize(192, 144)) << names[i];
-        EXPECT_TRUE(Same(image.pixelColor(48, 48), colours[i])) << names[i];
+        EXPECT_TRUE(Same(image.pixelColor(48, 48), i == 3 ? PolygonColour : colours[i])) << names[i];
     }
-    EXPECT_EQ(loader.CachedCount(), 4u); // every Load found its picture ready
+    EXPECT_EQ(loader.PendingCount(), 0u);
+    EXPECT_EQ(loader.CachedCount(), 5u);
+    // The fitted one came with its file and is not drawn again.
+    const QImage fitted = loader.LoadFitted("00.wmf", QSize(96, 96));
+    ASSERT_EQ(fitted.size(), QSize(96, 72));
+    EXPECT_TRUE(Same(fitted.pixelColor(24, 24), colours[0]));
+    EXPECT_EQ(loader.LoadFitted("00.wmf", QSize(96, 96)).cacheKey(), fitted.cacheKey());
+    EXPECT_EQ(loader.CachedCount(), 5u);
     EXPECT_TRUE(loader.Load("missing.wmf").isNull());
+
+    // A loader that goes while its threads still decode waits for them.
+    QtPictureLoader leaving(files);
+    leaving.Preload(wanted);
 }

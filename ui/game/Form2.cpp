@@ -59,7 +59,8 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
     for (QLabel* l : {Label1, Label2, Label3})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Text1 = new QPlainTextEdit("Text1", Surface);
+    // Its design-time text is never shown.
+    Text1 = new QPlainTextEdit(Surface);
     Text1->setObjectName("Text1");
     Text1->setGeometry(t.Rect(4650, 0, 6000, 990));
     Text1->setFont(t.Font("Tahoma", 9));
@@ -67,14 +68,16 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
     Text1->setReadOnly(true);
     Text1->hide();
 
-    QImage helpPicture = s().pictures.Load("aiuto.gif");
+    // One picture shared by every help button.
+    const QImage helpImage = s().pictures.Load(PictureNames[0]);
+    const QPixmap helpPicture = helpImage.isNull() ? QPixmap() : QPixmap::fromImage(helpImage);
     for (int i = 0; i < 25; ++i) {
         QLabel* b = new QLabel(Surface);
         b->setObjectName(QString("Image1_%1").arg(i));
         b->setGeometry(t.Rect(2280, 0, 510, 525));
         b->setScaledContents(true);
         if (!helpPicture.isNull())
-            b->setPixmap(QPixmap::fromImage(helpPicture));
+            b->setPixmap(helpPicture);
         b->installEventFilter(this);
         b->hide();
         Image1[i] = b;
@@ -86,14 +89,14 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
     Picture2->setAttribute(Qt::WA_TransparentForMouseEvents);
     Picture2->setFont(t.Font("Courier New", 20, true));
     Picture2->hide();
-    tileIcon_ = s().pictures.Load("tessera.gif");
+    tileIcon_ = s().pictures.Load(PictureNames[1]);
 
     Picture3 = new QLabel(Surface);
     Picture3->setObjectName("Picture3");
     Picture3->setToolTip("Visita il sito dell'autore ...");
     Picture3->setMouseTracking(true);
     Picture3->installEventFilter(this);
-    QImage logo = s().pictures.Load("logo.gif");
+    QImage logo = s().pictures.Load(PictureNames[2]);
     if (!logo.isNull()) {
         Picture3->setPixmap(QPixmap::fromImage(logo));
         Picture3->resize(logo.size());

@@ -19,6 +19,8 @@ class Form2 : public FormWindow {
     Q_OBJECT
 public:
     explicit Form2(AppContext& ctx);
+    // The window's own pictures: the help button, the floating tile, the logo.
+    static constexpr const char* PictureNames[] = {"aiuto.gif", "tessera.gif", "logo.gif"};
 
     void Form_Load() override;
     void Form_Activate() override;
