@@ -430,6 +430,15 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
     painter.setRenderHint(QPainter::TextAntialiasing);
     renderer.render(&painter, QRectF(0, 0, target.width(), target.height()));
     painter.end();
+    // A picture that covers its whole frame is kept without alpha: it is
+    // then copied to the screen rather than blended.
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        opaque = std::all_of(line, line + image.width(), [](QRgb c) { return qAlpha(c) == 255; });
+    }
+    if (opaque)
+        image.convertTo(QImage::Format_RGB32);
     return image;
 }
 
@@ -528,11 +537,17 @@ void QtPictureLoader::Collect(const Key& key) {
     if (found == pending_.end())
         return;
     const std::shared_ptr<Job> job = found->second;
-    const std::vector<QImage> images = job->Images.get();
+    std::vector<QImage> images = job->Images.get();
     for (std::size_t i = 0; i < job->Parts.size(); ++i) {
         pending_.erase(job->Parts[i].File);
+        // Small pictures are copied here, so that nothing kept lives in the
+        // decoding threads' heaps and those can be given back whole (large
+        // ones have pages of their own).
+        if (images[i].sizeInBytes() < 128 * 1024)
+            images[i] = images[i].copy();
         Store(job->Parts[i], images[i]);
     }
+    images.clear();
     if (pending_.empty()) {
         for (std::future<void>& w : workers_)
             w.wait();

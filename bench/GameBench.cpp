@@ -99,10 +99,9 @@ void LayoutWholeBoard(benchmark::State& state) {
         fx.g.BoardState = -1;
         f.LayoutBoard();
         fx.g.BoardState = 0;
-        // The window repaints between boards, as it does in play.
-        state.PauseTiming();
+        // The window repaints what the new board changed, as in play: the
+        // drawings are replayed there.
         QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
     state.counters["names"] = fx.g.NameCount;
 }

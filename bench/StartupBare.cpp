@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <string>
 
 namespace {
 class Window : public QMainWindow {
@@ -24,6 +26,7 @@ protected:
                 rusage usage{};
                 getrusage(RUSAGE_SELF, &usage);
                 std::printf("%ld\n", usage.ru_maxrss);
+                if (getenv("SMAPS")) { std::system((std::string("cat /proc/") + std::to_string(getpid()) + "/smaps > /tmp/smaps.b").c_str()); }
             }
             std::fflush(stdout);
             std::_Exit(0);

@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace velmora {
 
@@ -21,10 +23,34 @@ void DrawingSurface::SetBackColor(const QColor& color) {
 
 void DrawingSurface::SetPicture(const QImage& picture) {
     picture_ = picture;
+    if (picture_.cacheKey() != scannedKey_) {
+        // An opaque picture is copied straight over, with nothing under it.
+        scannedKey_ = picture_.cacheKey();
+        pictureOpaque_ = !picture_.isNull();
+        if (pictureOpaque_ && picture_.hasAlphaChannel()) {
+            const QImage argb = picture_.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < argb.height() && pictureOpaque_; ++y) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+                pictureOpaque_ = std::all_of(line, line + argb.width(), [](QRgb c) { return qAlpha(c) == 255; });
+            }
+        }
+    }
+    // The same picture on the same colour, as for a new board of the same
+    // game: only what the drawings covered needs painting again.
+    const bool same = picture_.cacheKey() == shownKey_ && backColor_ == shownColor_ && base_.isNull();
+    if (same) {
+        std::vector<QRect> covered;
+        covered.reserve(ops_.size());
+        for (const Op& op : ops_)
+            covered.push_back(op.Area);
+        UpdateRows(std::move(covered));
+    } else {
+        update();
+    }
+    shownKey_ = picture_.cacheKey();
+    shownColor_ = backColor_;
     ops_.clear();
     base_ = QImage();
-    batchDrawn_ = QRect();
-    update();
 }
 
 DrawingSurface::Batch::Batch(DrawingSurface& surface) : surface_(surface) {
@@ -32,10 +58,34 @@ DrawingSurface::Batch::Batch(DrawingSurface& surface) : surface_(surface) {
 }
 
 DrawingSurface::Batch::~Batch() {
-    if (--surface_.batches_ == 0) {
-        surface_.update(surface_.batchDrawn_);
-        surface_.batchDrawn_ = QRect();
+    if (--surface_.batches_ == 0)
+        surface_.UpdateRows(std::exchange(surface_.batchDrawn_, {}));
+}
+
+void DrawingSurface::UpdateRows(std::vector<QRect> rects) {
+    // A board's boxes lie in rows a pixel or two apart, each box's fill and
+    // letter inside its frame: a row repaints as one rectangle, so a paint
+    // has a few areas rather than hundreds.
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+    });
+    constexpr int Gap = 2, Recent = 8;
+    std::vector<QRect> runs;
+    for (const QRect& r : rects) {
+        bool merged = false;
+        for (auto run = runs.rbegin(); run != runs.rend() && run - runs.rbegin() < Recent && !merged; ++run) {
+            if (run->contains(r)) {
+                merged = true;
+            } else if (r.top() == run->top() && r.bottom() == run->bottom() && r.left() <= run->right() + Gap + 1) {
+                run->setRight(std::max(run->right(), r.right()));
+                merged = true;
+            }
+        }
+        if (!merged)
+            runs.push_back(r);
     }
+    for (const QRect& run : runs)
+        update(run);
 }
 
 namespace {
@@ -64,7 +114,7 @@ void DrawingSurface::DrawText(int x, int y, const QString& text) {
         return;
     // Each text is rendered once per font and colour, then copied: a board
     // draws the same few letters many times.
-    const QString key = text + QChar(0) + font().key() + QChar(0) + foreColor_.name(QColor::HexArgb);
+    const auto key = std::pair(text, foreColor_.rgba());
     auto it = letters_.find(key);
     if (it == letters_.end()) {
         const QFontMetrics fm(font());
@@ -83,16 +133,36 @@ void DrawingSurface::DrawText(int x, int y, const QString& text) {
 }
 
 int DrawingSurface::TextWidth(const QString& text) const {
-    return QFontMetrics(font()).horizontalAdvance(text);
+    // Measuring shapes the text: each is measured once per font.
+    auto it = widths_.find(text);
+    if (it == widths_.end())
+        it = widths_.emplace(text, Metrics().horizontalAdvance(text)).first;
+    return it->second;
 }
 
 int DrawingSurface::TextHeight() const {
-    return QFontMetrics(font()).height();
+    return Metrics().height();
+}
+
+const QFontMetrics& DrawingSurface::Metrics() const {
+    if (!metrics_)
+        metrics_.emplace(font());
+    return *metrics_;
+}
+
+void DrawingSurface::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        metrics_.reset();
+        widths_.clear();
+        letters_.clear();
+    }
+    QWidget::changeEvent(event);
 }
 
 void DrawingSurface::Record(Op op) {
     // Drawing beyond the surface's extent is lost, as on a fixed canvas.
     const QRect whole = op.Area;
+    extent_ = extent_.expandedTo(size());
     op.Area &= QRect(QPoint(0, 0), extent_);
     if (op.Area.isEmpty())
         return;
@@ -109,20 +179,30 @@ void DrawingSurface::Record(Op op) {
     if (ops_.size() >= FlattenLimit)
         Flatten();
     if (batches_ > 0)
-        batchDrawn_ |= drawn;
+        batchDrawn_.push_back(drawn);
     else
         update(drawn);
 }
 
-void DrawingSurface::Replay(QPainter& p, const QRect& area) const {
-    p.fillRect(area, backColor_);
-    if (const QRect r = area & picture_.rect(); !r.isEmpty())
+void DrawingSurface::Replay(QPainter& p, const QRegion& region) const {
+    const QRect area = region.boundingRect();
+    const QRect r = area & picture_.rect();
+    if (pictureOpaque_) {
+        // Nothing shows under an opaque picture.
+        for (const QRect& rest : QRegion(area).subtracted(r))
+            p.fillRect(rest, backColor_);
         p.drawImage(r.topLeft(), picture_, r);
-    if (const QRect r = area & base_.rect(); !base_.isNull() && !r.isEmpty())
-        p.drawImage(r.topLeft(), base_, r);
+    } else {
+        p.fillRect(area, backColor_);
+        if (!r.isEmpty())
+            p.drawImage(r.topLeft(), picture_, r);
+    }
+    if (const QRect b = area & base_.rect(); !base_.isNull() && !b.isEmpty())
+        p.drawImage(b.topLeft(), base_, b);
+    const bool single = region.rectCount() <= 1;
     for (const Op& op : ops_) {
         const QRect r = op.Area & area;
-        if (r.isEmpty())
+        if (r.isEmpty() || (!single && !region.intersects(op.Area)))
             continue;
         switch (op.What) {
         case Op::Fill:
@@ -146,7 +226,7 @@ void DrawingSurface::Flatten() {
 }
 
 QImage DrawingSurface::Canvas() const {
-    QImage canvas(extent_, QImage::Format_RGB32);
+    QImage canvas(extent_.expandedTo(size()), QImage::Format_RGB32);
     QPainter p(&canvas);
     Replay(p, canvas.rect());
     return canvas;
@@ -163,8 +243,42 @@ QRgb DrawingSurface::Pixel(int x, int y) const {
 
 void DrawingSurface::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    for (const QRect& r : event->region())
-        Replay(p, r);
+    const QRegion& region = event->region();
+    if (region.rectCount() <= 1) {
+        Replay(p, region);
+        return;
+    }
+    // A new board asks for its rows. Each band of the region is drawn into
+    // an image of its own, free of the window's many-sided clip, and copied
+    // over in one go: far fewer calls through the clip.
+    constexpr qsizetype BandLimit = 256 * 1024; // pixels; a bigger band is drawn in place
+    std::vector<QRect> rects(region.begin(), region.end());
+    QImage band;
+    for (std::size_t i = 0; i < rects.size();) {
+        std::size_t j = i;
+        QRect bounds;
+        while (j < rects.size() && rects[j].top() == rects[i].top() && rects[j].bottom() == rects[i].bottom())
+            bounds |= rects[j++];
+        if (static_cast<qsizetype>(bounds.width()) * bounds.height() > BandLimit) {
+            QRegion part;
+            for (; i < j; ++i)
+                part |= rects[i];
+            p.save();
+            p.setClipRegion(part);
+            Replay(p, part);
+            p.restore();
+            continue;
+        }
+        if (band.width() < bounds.width() || band.height() < bounds.height())
+            band = QImage(bounds.size().expandedTo(band.size()), QImage::Format_RGB32);
+        QPainter t(&band);
+        t.setClipRect(QRect(QPoint(0, 0), bounds.size()));
+        t.translate(-bounds.topLeft());
+        Replay(t, bounds);
+        t.end();
+        for (; i < j; ++i)
+            p.drawImage(rects[i].topLeft(), band, rects[i].translated(-bounds.topLeft()));
+    }
 }
 
 void DrawingSurface::resizeEvent(QResizeEvent*) {

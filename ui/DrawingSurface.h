@@ -4,6 +4,7 @@
 // drawn.
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -64,8 +66,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The font's metrics and text widths, kept until the font changes.
+    const QFontMetrics& Metrics() const;
+    mutable std::optional<QFontMetrics> metrics_;
+    mutable std::map<QString, int> widths_;
     // What was drawn, kept as a list and replayed on paint rather than as an
     // image of the whole area: a board is a few hundred boxes, and a
     // maximised window's image would cost megabytes.
@@ -78,17 +85,24 @@ private:
         QPoint From; // Image: the part of Picture drawn at Area's corner
     };
     void Record(Op op);
-    void Replay(QPainter& p, const QRect& area) const;
+    // Draws what lies in region; the painter is clipped to it.
+    void Replay(QPainter& p, const QRegion& region) const;
     void Flatten();
     std::vector<Op> ops_;
-    // Texts rendered once, drawn many times.
-    std::map<QString, QImage> letters_;
+    // Texts rendered once per colour (and font), drawn many times.
+    std::map<std::pair<QString, QRgb>, QImage> letters_;
     QImage picture_;
+    bool pictureOpaque_ = false; // covers its rectangle whole
+    qint64 scannedKey_ = -1;     // the picture pictureOpaque_ was found for
+    qint64 shownKey_ = -1;       // the picture of the last full repaint
     QImage base_; // when set, everything drawn before, flattened
     QSize extent_; // drawing beyond it is lost; it grows with the widget
     int batches_ = 0;
-    QRect batchDrawn_; // drawn by open batches, repainted at their end
+    std::vector<QRect> batchDrawn_; // drawn by open batches, repainted at their end
+    // Repaints rects, boxes side by side in a row as one rectangle.
+    void UpdateRows(std::vector<QRect> rects);
     QColor backColor_{192, 192, 192};
+    QColor shownColor_{192, 192, 192}; // the back colour of the last full repaint
     QColor foreColor_{0, 0, 0};
 };
 

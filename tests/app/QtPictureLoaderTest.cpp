@@ -132,6 +132,26 @@ TEST(QtPictureLoaderMetafile, RendersCrispAtAGivenSize) {
     EXPECT_LE(between, 2);
 }
 
+TEST(QtPictureLoaderMetafile, APictureCoveringItsFrameIsKeptWithoutAlpha) {
+    WmfWriter w;
+    w.Placeable(0, 0, 2000, 1500, 1000);
+    w.WindowOrg(0, 0);
+    w.WindowExt(2000, 1500);
+    w.Select(w.NullPen());
+    w.Select(w.SolidBrush({250, 250, 210}));
+    w.Rectangle(-10, -10, 2010, 1510);
+    DrawScene(w, 0, 0);
+    const QImage covered = QtPictureLoader::RenderMetafile(Bytes(w));
+    EXPECT_FALSE(covered.hasAlphaChannel());
+    EXPECT_EQ(covered.pixelColor(2, 2), QColor(250, 250, 210));
+    EXPECT_TRUE(Same(At(covered, 500 * 0.096, 500 * 0.096), EllipseColour));
+    // With a margin left bare, the alpha stays.
+    WmfWriter bare;
+    bare.Placeable(0, 0, 2000, 1500, 1000);
+    DrawScene(bare, 0, 0);
+    EXPECT_TRUE(QtPictureLoader::RenderMetafile(Bytes(bare)).hasAlphaChannel());
+}
+
 TEST(QtPictureLoaderMetafile, WithoutPlaceableHeaderTheInkFillsThePicture) {
     WmfWriter w;
     w.Select(w.NullPen());

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -151,6 +152,126 @@ TEST(DrawingSurface, SettingThePictureAgainClearsEverythingDrawn) {
     s.SetPicture(QImage());
     EXPECT_EQ(QColor(s.Pixel(5, 5)), QColor(192, 192, 192));
     EXPECT_EQ(QColor(s.Pixel(199, 149)), QColor(192, 192, 192));
+}
+
+TEST(DrawingSurface, ALongRunOfDrawingsIsFlattenedAndLooksTheSame) {
+    QWidget top;
+    DrawingSurface s(&top, QSize(200, 150));
+    QImage expected(200, 150, QImage::Format_RGB32);
+    expected.fill(QColor(192, 192, 192));
+    QPainter reference(&expected);
+    const std::size_t count = DrawingSurface::FlattenLimit + 50;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int x = static_cast<int>(i * 7 % 190), y = static_cast<int>(i * 11 % 140);
+        const QColor c(static_cast<int>(i % 256), static_cast<int>(i * 3 % 256), 90);
+        if (i % 2 == 0) {
+            s.FillBox(x, y, x + 9, y + 9, c);
+            reference.fillRect(QRect(x, y, 10, 10), c);
+        } else {
+            s.Outline(x, y, x + 9, y + 9, c);
+            reference.fillRect(QRect(x, y, 10, 1), c);
+            reference.fillRect(QRect(x, y + 9, 10, 1), c);
+            reference.fillRect(QRect(x, y, 1, 10), c);
+            reference.fillRect(QRect(x + 9, y, 1, 10), c);
+        }
+    }
+    reference.end();
+    EXPECT_LT(s.DrawingCount(), DrawingSurface::FlattenLimit);
+    EXPECT_EQ(s.Canvas(), expected);
+    // A new picture clears the flattened drawings too.
+    s.SetPicture(QImage());
+    EXPECT_EQ(s.DrawingCount(), 0u);
+    EXPECT_EQ(QColor(s.Pixel(5, 5)), QColor(192, 192, 192));
+}
+
+TEST(DrawingSurface, DrawingBeyondItsExtentIsLostEvenWhenItGrows) {
+    QWidget top;
+    top.resize(200, 150);
+    DrawingSurface s(&top, QSize(200, 150));
+    s.resize(200, 150);
+    s.FillBox(180, 10, 250, 20, QColor(255, 0, 0));
+    s.Outline(150, 100, 250, 200, QColor(0, 0, 255));
+    s.resize(300, 220);
+    EXPECT_EQ(QColor(s.Pixel(190, 15)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(s.Pixel(220, 15)), QColor(192, 192, 192));
+    EXPECT_EQ(QColor(s.Pixel(150, 140)), QColor(0, 0, 255)); // the left side, cut at the old edge
+    EXPECT_EQ(QColor(s.Pixel(190, 100)), QColor(0, 0, 255)); // the top side
+    EXPECT_EQ(QColor(s.Pixel(150, 170)), QColor(192, 192, 192));
+    EXPECT_EQ(QColor(s.Pixel(250, 150)), QColor(192, 192, 192));
+    EXPECT_EQ(s.Canvas().size(), QSize(300, 220));
+    // Drawn after growing, it shows.
+    s.FillBox(220, 160, 230, 170, QColor(0, 255, 0));
+    EXPECT_EQ(QColor(s.Pixel(225, 165)), QColor(0, 255, 0));
+}
+
+// Records the areas the surface is asked to paint.
+class PaintedAreas : public QObject {
+public:
+    QRegion Painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            Painted |= static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST(DrawingSurface, ANewBoardOnTheSamePictureRepaintsOnlyTheRowsDrawn) {
+    QWidget top;
+    top.resize(400, 300);
+    DrawingSurface s(&top, QSize(400, 300));
+    s.resize(400, 300);
+    QImage picture(100, 80, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    s.SetPicture(picture);
+    top.show();
+    QCoreApplication::processEvents();
+    PaintedAreas areas;
+    s.installEventFilter(&areas);
+
+    const auto row = [&](int y, const QColor& fill) {
+        DrawingSurface::Batch batch(s);
+        for (int x = 20; x < 320; x += 30) {
+            s.FillBox(x + 1, y + 1, x + 27, y + 41, fill);
+            s.Outline(x, y, x + 28, y + 42, QColor(0, 0, 128));
+            s.DrawText(x + 6, y + 8, "A");
+        }
+    };
+    row(50, QColor(255, 255, 0));
+    QCoreApplication::processEvents();
+    const QRect rows(20, 50, 299, 43);
+    EXPECT_TRUE(QRegion(rows).contains(areas.Painted.boundingRect())) << areas.Painted.boundingRect().x();
+    EXPECT_LE(areas.Painted.rectCount(), 3);
+
+    // The same picture again, then another row: the old row and the new one.
+    areas.Painted = QRegion();
+    s.SetPicture(picture);
+    row(150, QColor(0, 255, 255));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(areas.Painted, QRegion(rows) | QRegion(rows.translated(0, 100)));
+    EXPECT_EQ(QColor(s.Pixel(30, 60)), QColor(10, 200, 30)); // the old row is gone
+    EXPECT_EQ(QColor(s.Pixel(30, 170)), QColor(0, 255, 255));
+
+    // Painted through a region of several rows, the window shows what the
+    // surface holds.
+    QImage shown(s.size(), QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    const QRegion two = QRegion(rows) | QRegion(rows.translated(0, 100)) | QRegion(QRect(5, 5, 40, 30)) |
+                        QRegion(QRect(300, 5, 50, 30)); // two areas side by side
+    s.render(&shown, two.boundingRect().topLeft(), two); // the region's corner lands there
+    const QImage canvas = s.Canvas();
+    for (const QRect& r : two)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ASSERT_EQ(QColor(shown.pixel(x, y)), QColor(canvas.pixel(x, y))) << x << "," << y;
+    EXPECT_EQ(QColor(shown.pixel(200, 20)), QColor(Qt::black)); // between them, outside the region
+
+    // Another picture: everything.
+    areas.Painted = QRegion();
+    QImage other = picture;
+    other.fill(Qt::red);
+    s.SetPicture(other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(areas.Painted, QRegion(s.rect()));
 }
 
 } // namespace
