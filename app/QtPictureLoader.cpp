@@ -466,8 +466,8 @@ QImage QtPictureLoader::LoadFitted(const std::string& name, QSize box) {
     return Get(name, box, true);
 }
 
-std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::string& name, QSize size, bool fit,
-                                                                 QImage& hit) {
+std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::string& name, QSize size,
+                                                                 bool fit, QImage& hit) {
     hit = QImage();
     const std::optional<std::filesystem::path> found = files_.Find(name);
     if (!found)
@@ -513,7 +513,8 @@ QImage QtPictureLoader::Decode(const QByteArray& bytes, QSize size, bool fit) {
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (!image.isNull() && size.isValid() && image.size() != size)
-        image = image.scaled(size, fit ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image =
+            image.scaled(size, fit ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
@@ -590,9 +591,8 @@ void QtPictureLoader::Preload(const std::vector<Request>& requests) {
         return;
     // The files are dealt out to a few threads in turn. A job's parts are
     // left alone here until its result is taken.
-    const unsigned threads =
-        std::clamp(std::min(std::thread::hardware_concurrency(), MaxDecodingThreads), 1u,
-                   static_cast<unsigned>(jobs.size()));
+    const unsigned threads = std::clamp(std::min(std::thread::hardware_concurrency(), MaxDecodingThreads), 1u,
+                                        static_cast<unsigned>(jobs.size()));
     std::vector<std::vector<std::shared_ptr<Job>>> shares(threads);
     std::size_t next = 0;
     for (const std::shared_ptr<Job>& job : jobs)

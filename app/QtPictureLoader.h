@@ -69,7 +69,8 @@ private:
         bool operator<(const Key& o) const {
             if (File != o.File)
                 return File < o.File;
-            return std::tuple(Size.width(), Size.height(), Fit) < std::tuple(o.Size.width(), o.Size.height(), o.Fit);
+            return std::tuple(Size.width(), Size.height(), Fit) <
+                   std::tuple(o.Size.width(), o.Size.height(), o.Fit);
         }
     };
     struct Entry {

@@ -35,19 +35,19 @@ int ScaledIndex(double r, int n) {
     return k < 0 ? 0 : k;
 }
 
-bool HasSpace(const std::string &s) {
+bool HasSpace(const std::string& s) {
     return s.find(' ') != std::string::npos;
 }
 
 } // namespace
 
-void AdvanceBoardBudget(GameGlobals &g) {
+void AdvanceBoardBudget(GameGlobals& g) {
     g.LetterLimit = Clamped<std::int16_t>(g.LetterLimit + 4.0);
     int help = g.HelpPercent - 1;
     g.HelpPercent = static_cast<std::int16_t>(help < 2 ? 1 : help);
 }
 
-void ComposeBoard(GameGlobals &g, CandidateTable &table, RandomSource &random, const Clock &clock,
+void ComposeBoard(GameGlobals& g, CandidateTable& table, RandomSource& random, const Clock& clock,
                   float screenWidthPixels, float image1Right) {
     for (int i = 0; i < RowsCleared; ++i) {
         g.BoardNames[i].clear();
@@ -66,7 +66,7 @@ void ComposeBoard(GameGlobals &g, CandidateTable &table, RandomSource &random, c
         if (count == 0)
             continue;
         const int k = ScaledIndex(r, count);
-        const std::string &name = table.CandidateNames[k];
+        const std::string& name = table.CandidateNames[k];
         if (name.empty())
             continue;
         const int length = static_cast<int>(name.size());
@@ -79,7 +79,7 @@ void ComposeBoard(GameGlobals &g, CandidateTable &table, RandomSource &random, c
         g.BoardNames[n] = name;
         g.HelpPictures[n] = g.CandidatePictures[k];
         g.HelpTexts[n] = g.CandidateTexts[k];
-        std::string &boxes = g.BoxLetters[n];
+        std::string& boxes = g.BoxLetters[n];
         boxes.assign(length, ' ');
 
         // Help letters: each draw retries until it lands on an empty box (a
@@ -155,7 +155,7 @@ int DropColumnAt(float x, float x0) {
     return Clamped<std::int16_t>(std::floor(static_cast<double>(columns)) + 1);
 }
 
-bool IsOverNameBox(const GameGlobals &g, float x, float y, float x0) {
+bool IsOverNameBox(const GameGlobals& g, float x, float y, float x0) {
     if (!(x > x0 && y > 78))
         return false;
     const int row = DropRowAt(y);
@@ -165,7 +165,7 @@ bool IsOverNameBox(const GameGlobals &g, float x, float y, float x0) {
     return column >= 1 && column <= static_cast<int>(g.BoardNames[row].size());
 }
 
-std::int32_t ScoreForCorrectLetter(std::int32_t score, std::int16_t &helpPercent) {
+std::int32_t ScoreForCorrectLetter(std::int32_t score, std::int16_t& helpPercent) {
     if (helpPercent == 0)
         helpPercent = 1;
     // The sum is rounded, not the share: 101 + 187.5 gives 288.
@@ -197,7 +197,7 @@ double ElapsedSince(double startTime, double timeOfDay) {
     return elapsed;
 }
 
-bool BoardComplete(const GameGlobals &g) {
+bool BoardComplete(const GameGlobals& g) {
     const int last = std::min<int>(g.NameCount, BoardTableSize - 1);
     for (int i = 0; i <= last; ++i)
         if (g.BoxLetters[i] != g.BoardNames[i])

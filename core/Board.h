@@ -31,9 +31,9 @@ struct Anchor {
     int Y = 0;
 };
 
-Anchor PoolBoxAnchor(int p);                         // pool box p, from 1
-Anchor NameBoxAnchor(int x0, int row, int column);   // row and column from 1
-int NamesAreaX0(int namesAreaLeft);                  // A + 44, nearest whole number
+Anchor PoolBoxAnchor(int p);                       // pool box p, from 1
+Anchor NameBoxAnchor(int x0, int row, int column); // row and column from 1
+int NamesAreaX0(int namesAreaLeft);                // A + 44, nearest whole number
 
 // The pool box a press at (x, y) picks: 1-based, or 0 for none (x >= 270 or
 // y <= 128). The caller still checks it against the pool's length.

@@ -15,7 +15,7 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-std::vector<std::string> Components(const std::string &name) {
+std::vector<std::string> Components(const std::string& name) {
     std::vector<std::string> parts;
     std::string part;
     for (char c : name) {
@@ -32,7 +32,7 @@ std::vector<std::string> Components(const std::string &name) {
     return parts;
 }
 
-bool HasKind(const fs::path &p, bool wantFile) {
+bool HasKind(const fs::path& p, bool wantFile) {
     std::error_code ec;
     fs::file_status st = fs::status(p, ec);
     if (ec)
@@ -41,9 +41,9 @@ bool HasKind(const fs::path &p, bool wantFile) {
 }
 
 // The entry of dir that stands for component (Windows-1252), or nothing.
-std::optional<fs::path> Resolve(const fs::path &dir, const std::string &component, bool wantFile) {
+std::optional<fs::path> Resolve(const fs::path& dir, const std::string& component, bool wantFile) {
     const std::string utf8 = Cp1252ToUtf8(component);
-    for (const std::string *exact : {&utf8, &component}) {
+    for (const std::string* exact : {&utf8, &component}) {
         fs::path candidate = dir / *exact;
         if (HasKind(candidate, wantFile))
             return candidate;
@@ -71,7 +71,7 @@ std::optional<fs::path> Resolve(const fs::path &dir, const std::string &componen
 
 } // namespace
 
-std::optional<fs::path> DirectoryFileLookup::Find(const std::string &name) const {
+std::optional<fs::path> DirectoryFileLookup::Find(const std::string& name) const {
     const std::vector<std::string> parts = Components(name);
     if (parts.empty())
         return std::nullopt;
@@ -85,15 +85,15 @@ std::optional<fs::path> DirectoryFileLookup::Find(const std::string &name) const
     return current;
 }
 
-fs::path DirectoryFileLookup::ForWriting(const std::string &name) const {
+fs::path DirectoryFileLookup::ForWriting(const std::string& name) const {
     return ResolveForWriting(*this, name);
 }
 
-fs::path ResolveForWriting(const FileLookup &files, const std::string &name) {
+fs::path ResolveForWriting(const FileLookup& files, const std::string& name) {
     if (std::optional<fs::path> found = files.Find(name))
         return *found;
     std::string slashed = name;
-    for (char &c : slashed)
+    for (char& c : slashed)
         if (c == '\\')
             c = '/';
     return fs::path(Cp1252ToUtf8(slashed));

@@ -18,14 +18,14 @@ namespace velmora {
 // against the current directory and the path returned is relative too.
 class DirectoryFileLookup : public FileLookup {
 public:
-    std::optional<std::filesystem::path> Find(const std::string &name) const override;
+    std::optional<std::filesystem::path> Find(const std::string& name) const override;
 
     // The path to write a stored name to: see ResolveForWriting.
-    std::filesystem::path ForWriting(const std::string &name) const;
+    std::filesystem::path ForWriting(const std::string& name) const;
 };
 
 // The existing file that the lookup finds for name, otherwise the name as
 // given with '\' turned into '/' (in the file system's UTF-8).
-std::filesystem::path ResolveForWriting(const FileLookup &files, const std::string &name);
+std::filesystem::path ResolveForWriting(const FileLookup& files, const std::string& name);
 
 } // namespace velmora

@@ -12,7 +12,7 @@ namespace velmora {
 constexpr std::int16_t True = -1;
 constexpr std::int16_t False = 0;
 
-constexpr int GenreTableSize = 9;  // indexes 0 to 8, 0 to 5 in use
+constexpr int GenreTableSize = 9; // indexes 0 to 8, 0 to 5 in use
 constexpr int GenreCount = 6;
 constexpr int BoardTableSize = 19; // rows 0 to 18
 

@@ -28,7 +28,7 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-std::int32_t ReadPoints(const std::string &line) {
+std::int32_t ReadPoints(const std::string& line) {
     if (line.size() < PointsColumn)
         return 0;
     std::int32_t points = 0;
@@ -64,7 +64,7 @@ std::string GroupedPoints(std::int32_t points, std::string_view separator) {
     return negative ? "-" + out : out;
 }
 
-bool WriteAll(int fd, const std::string &bytes) {
+bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -79,7 +79,7 @@ bool WriteAll(int fd, const std::string &bytes) {
 }
 
 // Creates a new file beside target that no one else uses; -1 on failure.
-int CreateTemporary(const fs::path &target, fs::path &temporary) {
+int CreateTemporary(const fs::path& target, fs::path& temporary) {
     static std::atomic<unsigned> counter{0};
     const fs::path dir = target.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -92,7 +92,7 @@ int CreateTemporary(const fs::path &target, fs::path &temporary) {
     return -1;
 }
 
-void SyncDirectory(const fs::path &dir) {
+void SyncDirectory(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -102,10 +102,10 @@ void SyncDirectory(const fs::path &dir) {
 
 } // namespace
 
-void ReadRecordsFrom(std::string_view bytes, RecordsTable &table) {
+void ReadRecordsFrom(std::string_view bytes, RecordsTable& table) {
     const std::vector<std::string> lines = SplitTextLines(bytes, RecordSlots);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string &line = lines[i];
+        const std::string& line = lines[i];
         const std::size_t k = i + 1;
         table.RecordNames[k] = line.substr(0, NameColumns);
         table.RecordPoints[k] = ReadPoints(line);
@@ -113,7 +113,7 @@ void ReadRecordsFrom(std::string_view bytes, RecordsTable &table) {
     }
 }
 
-RecordsRead ReadRecordsFile(RecordsTable &table, const FileLookup &files) {
+RecordsRead ReadRecordsFile(RecordsTable& table, const FileLookup& files) {
     std::optional<fs::path> path = files.Find(RecordsFileName);
     if (!path)
         return RecordsRead::Missing;
@@ -124,14 +124,14 @@ RecordsRead ReadRecordsFile(RecordsTable &table, const FileLookup &files) {
     return RecordsRead::Read;
 }
 
-void EnterResult(RecordsTable &table, const std::string &name, std::int32_t points,
-                 const std::string &genre) {
+void EnterResult(RecordsTable& table, const std::string& name, std::int32_t points,
+                 const std::string& genre) {
     table.RecordNames[RecordsShown + 1] = name;
     table.RecordPoints[RecordsShown + 1] = points;
     table.RecordGenres[RecordsShown + 1] = genre;
 }
 
-void SortRecords(RecordsTable &table) {
+void SortRecords(RecordsTable& table) {
     // Bubble passes that end at the last swap; equal points never swap, so
     // the earlier of two equal results stays above.
     int limit = RecordSlots - 1;
@@ -151,7 +151,7 @@ void SortRecords(RecordsTable &table) {
     }
 }
 
-std::string RecordLine(const std::string &name, std::int32_t points, const std::string &genre) {
+std::string RecordLine(const std::string& name, std::int32_t points, const std::string& genre) {
     // Points are clamped to 0 .. 99999999 so that the genre always starts at
     // column 20; play never reaches either bound.
     const std::int32_t written = std::clamp<std::int32_t>(points, 0, MaxWrittenPoints);
@@ -159,14 +159,14 @@ std::string RecordLine(const std::string &name, std::int32_t points, const std::
            PadRight(std::to_string(written), PointsWidth) + genre;
 }
 
-std::string RecordsFileText(const RecordsTable &table) {
+std::string RecordsFileText(const RecordsTable& table) {
     std::string text;
     for (int r = 1; r <= RecordsShown; ++r)
         text += RecordLine(table.RecordNames[r], table.RecordPoints[r], table.RecordGenres[r]) + "\r\n";
     return text;
 }
 
-bool WriteRecordsFile(const RecordsTable &table, const FileLookup &files) {
+bool WriteRecordsFile(const RecordsTable& table, const FileLookup& files) {
     fs::path target = ResolveForWriting(files, RecordsFileName);
     std::error_code ec;
     if (fs::is_symlink(target, ec)) {
@@ -203,7 +203,7 @@ bool WriteRecordsFile(const RecordsTable &table, const FileLookup &files) {
     return true;
 }
 
-int FindRank(const RecordsTable &table, const std::string &name, std::int32_t points) {
+int FindRank(const RecordsTable& table, const std::string& name, std::int32_t points) {
     int rank = 0;
     for (int r = 1; r <= RecordsShown; ++r)
         if (table.RecordNames[r] == name && table.RecordPoints[r] == points)
@@ -215,7 +215,7 @@ std::string RecordsHeader() {
     return " N. - Giocatore    -  Punti  Genere";
 }
 
-std::string RecordRow(const RecordsTable &table, int r, std::string_view thousandsSeparator) {
+std::string RecordRow(const RecordsTable& table, int r, std::string_view thousandsSeparator) {
     if (r < 1 || r > RecordSlots)
         return {};
     std::string rank = std::to_string(r);
@@ -226,9 +226,9 @@ std::string RecordRow(const RecordsTable &table, int r, std::string_view thousan
            GroupedPoints(table.RecordPoints[r], thousandsSeparator) + " " + table.RecordGenres[r];
 }
 
-RecordsUpdate UpdateRecordsTable(RecordsTable &table, const FileLookup &files, bool newResult,
-                                 const std::string &playerName, std::int32_t score,
-                                 const std::string &genreName) {
+RecordsUpdate UpdateRecordsTable(RecordsTable& table, const FileLookup& files, bool newResult,
+                                 const std::string& playerName, std::int32_t score,
+                                 const std::string& genreName) {
     RecordsUpdate update;
     update.ReadStatus = ReadRecordsFile(table, files);
     if (newResult) {

@@ -10,7 +10,7 @@ namespace velmora {
 
 class FileLookup;
 
-inline constexpr const char *RecordsFileName = "velmora.sco";
+inline constexpr const char* RecordsFileName = "velmora.sco";
 inline constexpr int RecordsShown = 50;
 inline constexpr int RecordSlots = 52;
 
@@ -25,32 +25,32 @@ enum class RecordsRead { Missing, Read, Unreadable };
 
 // Reads up to 52 lines (CR LF or CR alone) into slots 1 up; slots beyond the
 // last line keep what they hold.
-RecordsRead ReadRecordsFile(RecordsTable &table, const FileLookup &files);
-void ReadRecordsFrom(std::string_view bytes, RecordsTable &table);
+RecordsRead ReadRecordsFile(RecordsTable& table, const FileLookup& files);
+void ReadRecordsFrom(std::string_view bytes, RecordsTable& table);
 
 // Slot 51 gets the new result (the name whole).
-void EnterResult(RecordsTable &table, const std::string &name, std::int32_t points, const std::string &genre);
+void EnterResult(RecordsTable& table, const std::string& name, std::int32_t points, const std::string& genre);
 
 // Exchange sort of slots 1 to 52 by points, highest first; ties keep order.
-void SortRecords(RecordsTable &table);
+void SortRecords(RecordsTable& table);
 
 // One line of the file, without its CR LF.
-std::string RecordLine(const std::string &name, std::int32_t points, const std::string &genre);
+std::string RecordLine(const std::string& name, std::int32_t points, const std::string& genre);
 
 // The 50 lines of the file, each ended by CR LF.
-std::string RecordsFileText(const RecordsTable &table);
+std::string RecordsFileText(const RecordsTable& table);
 
 // Writes the file through a temporary file in the same directory, renamed
 // over velmora.sco; on any failure the old file stays whole. True on success.
-bool WriteRecordsFile(const RecordsTable &table, const FileLookup &files);
+bool WriteRecordsFile(const RecordsTable& table, const FileLookup& files);
 
 // The last rank 1 to 50 whose name and points match exactly; 0 for none.
-int FindRank(const RecordsTable &table, const std::string &name, std::int32_t points);
+int FindRank(const RecordsTable& table, const std::string& name, std::int32_t points);
 
 // The list's header line and the row of rank r, grouping the points with the
 // given thousands separator (Windows-1252 bytes).
 std::string RecordsHeader();
-std::string RecordRow(const RecordsTable &table, int r, std::string_view thousandsSeparator);
+std::string RecordRow(const RecordsTable& table, int r, std::string_view thousandsSeparator);
 
 // What one opening of the records window did with the table and the file.
 struct RecordsUpdate {
@@ -64,8 +64,8 @@ struct RecordsUpdate {
 // file back; then finds the rank of (playerName, score). A file that exists
 // but cannot be read is never overwritten: the result stays in memory only
 // and SaveFailed is set.
-RecordsUpdate UpdateRecordsTable(RecordsTable &table, const FileLookup &files, bool newResult,
-                                 const std::string &playerName, std::int32_t score,
-                                 const std::string &genreName);
+RecordsUpdate UpdateRecordsTable(RecordsTable& table, const FileLookup& files, bool newResult,
+                                 const std::string& playerName, std::int32_t score,
+                                 const std::string& genreName);
 
 } // namespace velmora

@@ -12,13 +12,13 @@ namespace velmora {
 namespace {
 
 // Characters from the 1-based position on, empty when the line is shorter.
-std::string From(const std::string &line, std::size_t position) {
+std::string From(const std::string& line, std::size_t position) {
     return line.size() >= position ? line.substr(position - 1) : std::string();
 }
 
 } // namespace
 
-void LoadSettings(GameGlobals &g, const FileLookup &files) {
+void LoadSettings(GameGlobals& g, const FileLookup& files) {
     g.PlayerName = "ANONIMO";
     g.SoundOn = True;
     std::optional<std::filesystem::path> path = files.Find(SettingsFileName);
@@ -41,7 +41,7 @@ void LoadSettings(GameGlobals &g, const FileLookup &files) {
     g.SoundOn = ReadNumber16(TrimSpaces(From(current, 7)), sound) ? sound : True;
 }
 
-bool SaveSettings(const GameGlobals &g, const FileLookup &files) {
+bool SaveSettings(const GameGlobals& g, const FileLookup& files) {
     std::string text = "Nome=" + g.PlayerName + "\r\n" + "Suono=" + std::to_string(g.SoundOn) + "\r\n";
     return WriteFileBytes(ResolveForWriting(files, SettingsFileName), text);
 }

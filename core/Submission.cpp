@@ -15,7 +15,7 @@ std::string TwoDigits(long long n) {
     return buffer;
 }
 
-std::string ProgramKey(RandomSource &random) {
+std::string ProgramKey(RandomSource& random) {
     std::string key = "Velmora_";
     for (int i = 0; i < 3; ++i) {
         int letter = static_cast<int>(std::floor(26 * random.Next()));
@@ -24,7 +24,7 @@ std::string ProgramKey(RandomSource &random) {
     return key;
 }
 
-std::string DateText(const Date &d) {
+std::string DateText(const Date& d) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", d.Day, d.Month, d.Year);
     return buffer;
@@ -44,8 +44,8 @@ std::string WholeNumber(double value) {
 
 } // namespace
 
-std::string cmbS(std::string &t) {
-    for (char &c : t)
+std::string cmbS(std::string& t) {
+    for (char& c : t)
         if (c == ' ' || c == '%' || c == '$' || c == '&' || c == '!' || c == '=')
             c = '_';
     return t;
@@ -68,8 +68,8 @@ std::string PercentEncode(std::string_view bytes) {
     return out;
 }
 
-std::string BuildSubmissionAddress(std::string_view scorePage, const SubmissionInput &in,
-                                   RandomSource &random) {
+std::string BuildSubmissionAddress(std::string_view scorePage, const SubmissionInput& in,
+                                   RandomSource& random) {
     // Every value is encoded, so no text typed by the player can add or
     // change a key of the query.
     std::string note = TrimSpaces(in.NoteText);

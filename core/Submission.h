@@ -29,6 +29,7 @@ struct SubmissionInput {
 
 // The whole address: score page, then the nine keys in order. Draws three
 // capitals from random for the program key.
-std::string BuildSubmissionAddress(std::string_view scorePage, const SubmissionInput& in, RandomSource& random);
+std::string BuildSubmissionAddress(std::string_view scorePage, const SubmissionInput& in,
+                                   RandomSource& random);
 
 } // namespace velmora

@@ -34,7 +34,7 @@ int DigitValue(char c, int base) {
     return v < base ? v : -1;
 }
 
-void AppendUtf8(std::string &out, char32_t cp) {
+void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -66,7 +66,7 @@ char ToCp1252(char32_t cp) {
 
 std::string UpperCase(std::string_view text) {
     std::string out(text);
-    for (char &ch : out) {
+    for (char& ch : out) {
         unsigned char c = static_cast<unsigned char>(ch);
         if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
             c = static_cast<unsigned char>(c - 0x20);
@@ -156,7 +156,7 @@ double ReadNumberValue(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool ReadNumber16(std::string_view text, std::int16_t &out) {
+bool ReadNumber16(std::string_view text, std::int16_t& out) {
     double v = RoundHalfEven(ReadNumberValue(text));
     if (!(v >= -32768.0 && v <= 32767.0))
         return false;

@@ -31,7 +31,8 @@ void DrawingSurface::SetPicture(const QImage& picture) {
             const QImage argb = picture_.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < argb.height() && pictureOpaque_; ++y) {
                 const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-                pictureOpaque_ = std::all_of(line, line + argb.width(), [](QRgb c) { return qAlpha(c) == 255; });
+                pictureOpaque_ =
+                    std::all_of(line, line + argb.width(), [](QRgb c) { return qAlpha(c) == 255; });
             }
         }
     }
@@ -76,7 +77,8 @@ void DrawingSurface::UpdateRows(std::vector<QRect> rects) {
         for (auto run = runs.rbegin(); run != runs.rend() && run - runs.rbegin() < Recent && !merged; ++run) {
             if (run->contains(r)) {
                 merged = true;
-            } else if (r.top() == run->top() && r.bottom() == run->bottom() && r.left() <= run->right() + Gap + 1) {
+            } else if (r.top() == run->top() && r.bottom() == run->bottom() &&
+                       r.left() <= run->right() + Gap + 1) {
                 run->setRight(std::max(run->right(), r.right()));
                 merged = true;
             }
@@ -214,7 +216,8 @@ void DrawingSurface::Replay(QPainter& p, const QRegion& region) const {
                     p.fillRect(s, op.Colour);
             break;
         case Op::Image:
-            p.drawImage(r.topLeft(), op.Picture, QRect(op.From + (r.topLeft() - op.Area.topLeft()), r.size()));
+            p.drawImage(r.topLeft(), op.Picture,
+                        QRect(op.From + (r.topLeft() - op.Area.topLeft()), r.size()));
             break;
         }
     }

@@ -95,8 +95,8 @@ private:
     bool pictureOpaque_ = false; // covers its rectangle whole
     qint64 scannedKey_ = -1;     // the picture pictureOpaque_ was found for
     qint64 shownKey_ = -1;       // the picture of the last full repaint
-    QImage base_; // when set, everything drawn before, flattened
-    QSize extent_; // drawing beyond it is lost; it grows with the widget
+    QImage base_;                // when set, everything drawn before, flattened
+    QSize extent_;               // drawing beyond it is lost; it grows with the widget
     int batches_ = 0;
     std::vector<QRect> batchDrawn_; // drawn by open batches, repainted at their end
     // Repaints rects, boxes side by side in a row as one rectangle.

@@ -16,11 +16,11 @@ using namespace velmora;
 namespace {
 
 // Runs act on the modal dialog as soon as it is shown.
-void WhenModalShown(std::function<void(QWidget *)> act) {
-    auto *timer = new QTimer;
+void WhenModalShown(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
             timer->stop();
             timer->deleteLater();
             act(modal);
@@ -33,8 +33,8 @@ void WhenModalShown(std::function<void(QWidget *)> act) {
 
 TEST(QtDialogs, InputBoxShowsItsTextsAndReturnsTheAnswerInTheCodePage) {
     QString title, label, proposed;
-    WhenModalShown([&](QWidget *w) {
-        auto *dialog = qobject_cast<QInputDialog *>(w);
+    WhenModalShown([&](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
         if (dialog == nullptr) {
             ADD_FAILURE() << "no input dialog";
             w->close();
@@ -43,7 +43,7 @@ TEST(QtDialogs, InputBoxShowsItsTextsAndReturnsTheAnswerInTheCodePage) {
         title = dialog->windowTitle();
         label = dialog->labelText();
         proposed = dialog->textValue();
-        dialog->findChild<QLineEdit *>()->setText(QString::fromUtf8("Niccolò"));
+        dialog->findChild<QLineEdit*>()->setText(QString::fromUtf8("Niccolò"));
         dialog->accept();
     });
     const auto answer = QtDialogs().InputBox("Il tuo nome (perch\xE9?)", "Velmora", "ANONIMO");
@@ -55,12 +55,12 @@ TEST(QtDialogs, InputBoxShowsItsTextsAndReturnsTheAnswerInTheCodePage) {
 }
 
 TEST(QtDialogs, InputBoxGivesNothingWhenCancelledAndEmptyTextWhenAccepted) {
-    WhenModalShown([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    WhenModalShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(QtDialogs().InputBox("Percentuale", "Aiuto", "41").has_value());
 
-    WhenModalShown([](QWidget *w) {
-        w->findChild<QLineEdit *>()->clear();
-        qobject_cast<QDialog *>(w)->accept();
+    WhenModalShown([](QWidget* w) {
+        w->findChild<QLineEdit*>()->clear();
+        qobject_cast<QDialog*>(w)->accept();
     });
     const auto empty = QtDialogs().InputBox("Percentuale", "Aiuto", "41");
     ASSERT_TRUE(empty.has_value());
@@ -72,8 +72,8 @@ TEST(QtDialogs, MessageBoxHasOnlyOkAndNoIcon) {
     QMessageBox::Icon icon = QMessageBox::Warning;
     int buttons = -1;
     Qt::TextFormat format = Qt::AutoText;
-    WhenModalShown([&](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
+    WhenModalShown([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
         if (box == nullptr) {
             ADD_FAILURE() << "no message box";
             w->close();

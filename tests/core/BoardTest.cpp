@@ -47,7 +47,7 @@ public:
     }
 };
 
-const char *const TestNames[] = {
+const char* const TestNames[] = {
     "ALBA",
     "BRUNO",
     "CARLO MAGNO",
@@ -90,9 +90,9 @@ const char *const TestNames[] = {
     "SIGNORA DELLE ACQUE"       // 19 characters
 };
 
-void FillCandidates(GameGlobals &g, CandidateTable &table) {
+void FillCandidates(GameGlobals& g, CandidateTable& table) {
     table.CandidateCount = 0;
-    for (const char *name : TestNames) {
+    for (const char* name : TestNames) {
         const int k = table.CandidateCount++;
         table.CandidateNames[k] = name;
         g.CandidatePictures[k] = std::string(name) + ".gif";
@@ -100,7 +100,7 @@ void FillCandidates(GameGlobals &g, CandidateTable &table) {
     }
 }
 
-std::multiset<char> Chars(const std::string &s) {
+std::multiset<char> Chars(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
@@ -113,9 +113,9 @@ protected:
     void SetUp() override { FillCandidates(g, table); }
 
     // Candidates given as (name) only; pictures and texts derived.
-    void Candidates(std::initializer_list<const char *> names) {
+    void Candidates(std::initializer_list<const char*> names) {
         table.CandidateCount = 0;
-        for (const char *name : names) {
+        for (const char* name : names) {
             const int k = table.CandidateCount++;
             table.CandidateNames[k] = name;
             g.CandidatePictures[k] = std::string(name) + ".gif";
@@ -166,8 +166,8 @@ TEST_F(BoardTest, InvariantsOverManyRandomBoards) {
         std::string expectedPool;
         long long total = 0;
         for (int i = 1; i <= g.NameCount; ++i) {
-            const std::string &name = g.BoardNames[i];
-            const std::string &boxes = g.BoxLetters[i];
+            const std::string& name = g.BoardNames[i];
+            const std::string& boxes = g.BoxLetters[i];
             ASSERT_FALSE(name.empty());
             EXPECT_TRUE(seen.insert(name).second) << "twice on a board: " << name;
             EXPECT_EQ(g.HelpPictures[i], name + ".gif");
@@ -401,7 +401,7 @@ TEST(BoardRules, BudgetAdvance) {
     };
     const Case cases[] = {{0, 41, 4, 40}, {4, 3, 8, 2}, {8, 2, 12, 1},
                           {0, 1, 4, 1},   {0, 0, 4, 1}, {0, -5, 4, 1}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         GameGlobals g;
         g.LetterLimit = c.limit;
         g.HelpPercent = c.help;
@@ -433,7 +433,7 @@ TEST(BoardGeometry, PoolHitAreas) {
                           {30, 129, 2},    {269.9f, 227, 18}, {269.9f, 228, 27}, {0, 128, 0},
                           {270, 150, 0},   {299, 150, 0},     {300, 150, 0},     {-1, 150, 0},
                           {0, 128.01f, 1}, {15, 5e9f, 0}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(PoolBoxAt(c.x, c.y), c.box) << c.x << "," << c.y;
 }
 
@@ -444,7 +444,7 @@ TEST(BoardGeometry, DropRowsAndColumns) {
     };
     const RowCase rows[] = {{79, 1},  {118.5f, 1}, {119, 1}, {119.5f, 2},
                             {120, 2}, {169, 2},    {170, 3}, {420, 8}};
-    for (const RowCase &c : rows)
+    for (const RowCase& c : rows)
         EXPECT_EQ(DropRowAt(c.y), c.row) << c.y;
     const float x0 = 311;
     EXPECT_EQ(DropColumnAt(311.5f, x0), 1);
@@ -468,7 +468,7 @@ TEST(BoardGeometry, OverANameBox) {
         {431, 100, false}, {431, 130, true},  {520, 130, true},  {550, 130, true},
         {551, 130, false}, {312, 170, false}, {100, 100, false},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(IsOverNameBox(g, c.x, c.y, x0), c.over) << c.x << "," << c.y;
 }
 
@@ -483,7 +483,7 @@ TEST(Scoring, CorrectLetter) {
         {0, 1, 3000, 1},    {0, 7, 429, 7},  {3000, 7, 3429, 7}, {0, 16, 188, 16},
         {101, 16, 288, 16}, {0, 60, 50, 60}, {0, 0, 3000, 1},    {2147483000, 1, 2147483647, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::int16_t help = c.help;
         EXPECT_EQ(ScoreForCorrectLetter(c.score, help), c.result) << c.score << " " << c.help;
         EXPECT_EQ(help, c.helpAfter);

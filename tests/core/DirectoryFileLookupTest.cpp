@@ -15,7 +15,7 @@ protected:
     DirectoryFileLookup files;
 
     // The found path as a generic string, or "-" when nothing was found.
-    std::string Found(const std::string &name) const {
+    std::string Found(const std::string& name) const {
         std::optional<fs::path> p = files.Find(name);
         return p ? p->generic_string() : "-";
     }
@@ -27,7 +27,7 @@ TEST_F(LookupTest, ExactNameWinsAndCaseFallbackServesOtherSpellings) {
     dir.Write("velmora.htm", "h");
     dir.Write("Dindin.wav", "a");
     dir.Write("DINDIN.wav", "b");
-    const std::pair<const char *, const char *> cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"velmora.htm", "velmora.htm"},
         {"Velmora.htm", "velmora.htm"},
         {"VELMORA.HTM", "velmora.htm"},
@@ -38,7 +38,7 @@ TEST_F(LookupTest, ExactNameWinsAndCaseFallbackServesOtherSpellings) {
         {"", "-"},
         {"velmora.ht", "-"},
     };
-    for (const auto &[name, expected] : cases)
+    for (const auto& [name, expected] : cases)
         EXPECT_EQ(Found(name), expected) << name;
 }
 

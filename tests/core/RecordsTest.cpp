@@ -16,7 +16,7 @@ const std::string EmptySlotLine = "           0       \r\n"; // 19 characters
 
 std::string Lines(std::initializer_list<std::string> lines, int emptySlotsAfter) {
     std::string text;
-    for (const std::string &line : lines)
+    for (const std::string& line : lines)
         text += line + "\r\n";
     for (int i = 0; i < emptySlotsAfter; ++i)
         text += EmptySlotLine;
@@ -24,18 +24,18 @@ std::string Lines(std::initializer_list<std::string> lines, int emptySlotsAfter)
 }
 
 // The same file a save of the table would write, line by line.
-std::string FileOf(const std::vector<std::pair<std::string, int>> &ranks) {
+std::string FileOf(const std::vector<std::pair<std::string, int>>& ranks) {
     std::string text;
-    for (const auto &[name, points] : ranks)
+    for (const auto& [name, points] : ranks)
         text += RecordLine(name, points, "Digimon") + "\r\n";
     for (std::size_t i = ranks.size(); i < 50; ++i)
         text += EmptySlotLine;
     return text;
 }
 
-std::vector<std::string> DirectoryListing(const fs::path &dir) {
+std::vector<std::string> DirectoryListing(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(dir))
+    for (const auto& entry : fs::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -45,7 +45,7 @@ std::vector<std::string> DirectoryListing(const fs::path &dir) {
 class FixedLookup : public FileLookup {
 public:
     explicit FixedLookup(fs::path p) : path(std::move(p)) {}
-    std::optional<fs::path> Find(const std::string &) const override { return path; }
+    std::optional<fs::path> Find(const std::string&) const override { return path; }
     fs::path path;
 };
 
@@ -89,7 +89,7 @@ TEST(RecordsRead, LineFieldsTable) {
         {"", "", 0, ""},
         {"A\nB        7       G", "A\nB       ", 7, "G"}, // a bare LF is part of the line
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         RecordsTable table;
         ReadRecordsFrom(c.line + "\r\n", table);
         EXPECT_EQ(table.RecordNames[1], c.name) << c.line;
@@ -130,7 +130,7 @@ TEST(RecordsSort, HighestFirstTiesKeepTheirOrder) {
     table.RecordPoints[52] = 5000; // slot 52 takes part in the sort
     EnterResult(table, "NEW", 1200, "Digimon");
     SortRecords(table);
-    const char *names[] = {"", "LOW52", "OLD1", "OLD2", "NEW", "OLD3"};
+    const char* names[] = {"", "LOW52", "OLD1", "OLD2", "NEW", "OLD3"};
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(table.RecordNames[r], names[r]) << r;
     for (int r = 1; r < RecordSlots; ++r)
@@ -146,7 +146,7 @@ TEST(RecordsSort, MatchesAStableSortByPoints) {
     RecordsTable expected = table;
     std::stable_sort(
         expected.RecordNames.begin() + 1, expected.RecordNames.end(),
-        [&](const std::string &a, const std::string &b) { return std::stoi(a) % 7 > std::stoi(b) % 7; });
+        [&](const std::string& a, const std::string& b) { return std::stoi(a) % 7 > std::stoi(b) % 7; });
     SortRecords(table);
     for (int r = 1; r <= 52; ++r) {
         EXPECT_EQ(table.RecordNames[r], expected.RecordNames[r]) << r;
@@ -184,10 +184,10 @@ TEST(RecordsRows, Format) {
     EXPECT_EQ(RecordRow(table, 50, "."), " 50 -              -  00.000 ");
     EXPECT_EQ(RecordRow(table, 1, ","), " 01 - MARIO        -  01,234 Digimon");
 
-    const std::pair<std::int32_t, const char *> points[] = {
+    const std::pair<std::int32_t, const char*> points[] = {
         {0, "00.000"},       {7, "00.007"},          {999, "00.999"},         {12345, "12.345"},
         {123456, "123.456"}, {1234567, "1.234.567"}, {99999999, "99.999.999"}};
-    for (const auto &[value, text] : points) {
+    for (const auto& [value, text] : points) {
         table.RecordPoints[3] = value;
         EXPECT_EQ(RecordRow(table, 3, "."), std::string(" 03 -              -  ") + text + " ") << value;
     }

@@ -17,7 +17,7 @@ namespace {
 class FixedLookup : public FileLookup {
 public:
     explicit FixedLookup(fs::path p) : path(std::move(p)) {}
-    std::optional<fs::path> Find(const std::string &) const override { return path; }
+    std::optional<fs::path> Find(const std::string&) const override { return path; }
     fs::path path;
 };
 
@@ -64,7 +64,7 @@ TEST_F(SettingsTest, FileContentsTable) {
         {"Nome=A\nSuono=0\r\n", "A\nSUONO=0", 0}, // a bare LF stays in the line
         {"\r\nSuono=5\r\n", "", 5},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         dir.Write("velmora.ini", c.bytes);
         LoadSettings(g, files);
         EXPECT_EQ(g.PlayerName, c.name) << c.bytes;

@@ -16,7 +16,7 @@ TEST(cmbS, ReplacesTheSixCharactersInPlace) {
         {"a+b?c#d\xE8", "a+b?c#d\xE8"},
         {"", ""},
     };
-    for (const auto &[in, out] : cases) {
+    for (const auto& [in, out] : cases) {
         std::string t = in;
         EXPECT_EQ(cmbS(t), out);
         EXPECT_EQ(t, out);

@@ -45,7 +45,7 @@ TEST(UpperCase, NonLettersAndLettersWithoutCapitalsStay) {
 
 TEST(ReadNumber, ValueTable) {
     struct Case {
-        const char *text;
+        const char* text;
         double value;
     };
     const Case cases[] = {
@@ -56,7 +56,7 @@ TEST(ReadNumber, ValueTable) {
         {"2.5", 2.5},   {".5", 0.5},        {"5.", 5},      {"1 . 5", 1.5}, {"-0.25x", -0.25},
         {"1.2.3", 1.2}, {"1d2", 100},       {"--5", 0},     {"12-3", 12},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ReadNumberValue(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -73,7 +73,7 @@ TEST(ReadNumber, HugeAndTinyExponentsDoNotMisbehave) {
 
 TEST(ReadNumber, SixteenBitsHalfToEven) {
     struct Case {
-        const char *text;
+        const char* text;
         bool fits;
         std::int16_t value;
     };
@@ -84,7 +84,7 @@ TEST(ReadNumber, SixteenBitsHalfToEven) {
         {"-32768", true, -32768}, {"-32768.5", true, -32768}, {"-32769", false, 0},  {"40000", false, 0},
         {"&HFFFF", false, 0},     {"-1", true, -1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::int16_t v = 99;
         EXPECT_EQ(ReadNumber16(c.text, v), c.fits) << c.text;
         EXPECT_EQ(v, c.fits ? c.value : 99) << c.text;

@@ -22,7 +22,7 @@ protected:
     }
 
     // The names read from bytes, in order.
-    std::vector<std::string> Read(const std::string &bytes) {
+    std::vector<std::string> Read(const std::string& bytes) {
         ReadGenreNamesFrom(bytes, g, table);
         return {table.CandidateNames.begin(), table.CandidateNames.begin() + table.CandidateCount};
     }
@@ -61,7 +61,7 @@ TEST(SplitNameLine, Fields) {
 
 TEST_F(WordListTest, SectionsTable) {
     struct Case {
-        const char *what;
+        const char* what;
         std::string bytes;
         Strings names;
     };
@@ -92,7 +92,7 @@ TEST_F(WordListTest, SectionsTable) {
         {"no line end at the end", "<>Dragon Ball\r\na\\GOKU\\d", {"GOKU"}},
         {"a name line twice", "<>Dragon Ball\r\na\\GOKU\\d\r\na\\GOKU\\d\r\n", {"GOKU", "GOKU"}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(Read(c.bytes), c.names) << c.what;
 }
 
@@ -142,7 +142,7 @@ TEST_F(WordListTest, FileStatus) {
     // A file that is there but cannot be read.
     class DirectoryInPlace : public FileLookup {
     public:
-        std::optional<fs::path> Find(const std::string &) const override { return fs::path("sub"); }
+        std::optional<fs::path> Find(const std::string&) const override { return fs::path("sub"); }
     } unreadable;
     fs::create_directory("sub");
     EXPECT_EQ(ReadGenreNames(g, table, unreadable), WordListStatus::Unreadable);

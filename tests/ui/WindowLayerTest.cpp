@@ -256,7 +256,7 @@ TEST(DrawingSurface, ANewBoardOnTheSamePictureRepaintsOnlyTheRowsDrawn) {
     QImage shown(s.size(), QImage::Format_RGB32);
     shown.fill(Qt::black);
     const QRegion two = QRegion(rows) | QRegion(rows.translated(0, 100)) | QRegion(QRect(5, 5, 40, 30)) |
-                        QRegion(QRect(300, 5, 50, 30)); // two areas side by side
+                        QRegion(QRect(300, 5, 50, 30));  // two areas side by side
     s.render(&shown, two.boundingRect().topLeft(), two); // the region's corner lands there
     const QImage canvas = s.Canvas();
     for (const QRect& r : two)
