@@ -9,9 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 class Window : public QMainWindow {
@@ -26,11 +24,6 @@ protected:
                 rusage usage{};
                 getrusage(RUSAGE_SELF, &usage);
                 std::printf("%ld\n", usage.ru_maxrss);
-                if (getenv("SMAPS")) {
-                    std::system(
-                        (std::string("cat /proc/") + std::to_string(getpid()) + "/smaps > /tmp/smaps.b")
-                            .c_str());
-                }
             }
             std::fflush(stdout);
             std::_Exit(0);

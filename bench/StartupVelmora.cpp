@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include "app/Fonts.h"
 #include "app/PlatformServices.h"
@@ -52,10 +50,6 @@ int main(int argc, char** argv) {
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             std::printf("%ld\n", usage.ru_maxrss);
-            if (getenv("SMAPS")) {
-                std::system(
-                    (std::string("cat /proc/") + std::to_string(getpid()) + "/smaps > /tmp/smaps.v").c_str());
-            }
         }
         // Ends at once, as the game's own Fine does: quitting would close
         // the windows and run the end of the game.
