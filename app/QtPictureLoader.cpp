@@ -600,9 +600,17 @@ void QtPictureLoader::Preload(const std::vector<Request>& requests) {
     for (auto& share : shares)
         workers_.push_back(std::async(std::launch::async, [share = std::move(share)] {
             for (const std::shared_ptr<Job>& job : share) {
-                std::vector<QImage> images;
-                for (const Pending& p : job->Parts)
-                    images.push_back(Decode(p.Data, p.File.Size, p.File.Fit));
+                // Whatever happens, the job gets an answer: a picture that
+                // could not be decoded is a null one.
+                std::vector<QImage> images(job->Parts.size());
+                for (std::size_t i = 0; i < job->Parts.size(); ++i) {
+                    try {
+                        const Pending& p = job->Parts[i];
+                        images[i] = Decode(p.Data, p.File.Size, p.File.Fit);
+                    } catch (...) {
+                        images[i] = QImage();
+                    }
+                }
                 job->Done.set_value(std::move(images));
             }
         }));

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 namespace velmora {
