@@ -101,6 +101,32 @@ TEST(StartWindow, HoverSwapsTheBackgroundOnceAndLabelsChooseLikePictures) {
     EXPECT_EQ(h.G.BoardNames[1], "AGUMON");
 }
 
+TEST(StartWindow, GenrePicturesFillTheirFramesAndTheHoveredOneIsTheBackground) {
+    UiHarness h;
+    const QColor colours[6] = {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow};
+    for (int gi = 0; gi < 6; ++gi) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(colours[gi]);
+        const std::string file = (h.Dir.Path() / ("0" + std::to_string(gi) + ".wmf")).string();
+        ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
+    }
+    AppContext& ctx = h.Start();
+    Form1& f = ctx.form1();
+    for (int gi = 0; gi < 6; ++gi) {
+        const QPixmap shown = f.pittura[gi]->pixmap();
+        ASSERT_FALSE(shown.isNull()) << gi;
+        const QSize inside = f.pittura[gi]->size() - QSize(2, 2);
+        EXPECT_EQ(shown.size(), QSize(64, 48).scaled(inside, Qt::KeepAspectRatio)) << gi;
+        EXPECT_EQ(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), colours[gi]) << gi;
+    }
+    // The first genre's picture at its own size behind everything, then the
+    // hovered one's.
+    EXPECT_EQ(QColor(f.Surface->Pixel(10, 10)), colours[0]);
+    EXPECT_EQ(QColor(f.Surface->Pixel(70, 10)), QColor(192, 192, 192));
+    MoveOver(f.pittura[4]);
+    EXPECT_EQ(QColor(f.Surface->Pixel(10, 10)), colours[4]);
+}
+
 TEST(StartWindow, WithSoundOffNoSoundIsPlayed) {
     UiHarness h;
     h.Dir.Write("velmora.ini", "Nome=PIPPO\r\nSuono=0\r\n");
