@@ -535,7 +535,9 @@ void QtPictureLoader::Store(const Pending& pending, const QImage& image) {
 
 void QtPictureLoader::Collect(const Key& key) {
     const auto found = pending_.find(key);
-    if (found == pending_.end())
+    // A job still being put together (a picture asked twice by one preload)
+    // has nothing to take yet.
+    if (found == pending_.end() || !found->second->Started)
         return;
     const std::shared_ptr<Job> job = found->second;
     std::vector<QImage> images = job->Images.get();
@@ -595,8 +597,10 @@ void QtPictureLoader::Preload(const std::vector<Request>& requests) {
                                         static_cast<unsigned>(jobs.size()));
     std::vector<std::vector<std::shared_ptr<Job>>> shares(threads);
     std::size_t next = 0;
-    for (const std::shared_ptr<Job>& job : jobs)
+    for (const std::shared_ptr<Job>& job : jobs) {
+        job->Started = true;
         shares[next++ % threads].push_back(job);
+    }
     for (auto& share : shares)
         workers_.push_back(std::async(std::launch::async, [share = std::move(share)] {
             for (const std::shared_ptr<Job>& job : share) {

@@ -91,6 +91,7 @@ private:
         std::vector<Pending> Parts;
         std::promise<std::vector<QImage>> Done;
         std::future<std::vector<QImage>> Images = Done.get_future();
+        bool Started = false; // handed to a thread
     };
     static constexpr unsigned MaxDecodingThreads = 3;
     QImage Get(const std::string& name, QSize size, bool fit);

@@ -374,6 +374,7 @@ TEST_F(LoaderFixture, PreloadDecodesInTheBackgroundForTheLaterLoads) {
         wanted.push_back({names.back(), QSize()});
     }
     wanted.push_back({"00.wmf", QSize(96, 96)});
+    wanted.push_back({"00.WMF", QSize()}); // asked twice: once is enough
     wanted.push_back({"missing.wmf", QSize()});
     loader.Preload(wanted);
     EXPECT_EQ(loader.PendingCount(), 5u);
