@@ -550,7 +550,7 @@ void QtPictureLoader::Collect(const Key& key) {
             images[i] = images[i].copy();
         Store(job->Parts[i], images[i]);
     }
-    images.clear();
+    images.clear(); // the threads' copies go before their heaps are trimmed
     if (pending_.empty()) {
         for (std::future<void>& w : workers_)
             w.wait();

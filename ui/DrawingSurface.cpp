@@ -17,28 +17,14 @@ DrawingSurface::DrawingSurface(QWidget* parent, QSize initialSize) : QWidget(par
 
 void DrawingSurface::SetBackColor(const QColor& color) {
     backColor_ = color;
-    SetPicture(picture_);
+    ClearDrawings();
+    update();
 }
 
 void DrawingSurface::SetPicture(const QImage& picture) {
-    picture_ = picture;
-    if (picture_.cacheKey() != scannedKey_) {
-        // An opaque picture is copied straight over, with nothing under it.
-        scannedKey_ = picture_.cacheKey();
-        pictureOpaque_ = !picture_.isNull();
-        if (pictureOpaque_ && picture_.hasAlphaChannel()) {
-            const QImage argb = picture_.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < argb.height() && pictureOpaque_; ++y) {
-                const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-                pictureOpaque_ =
-                    std::all_of(line, line + argb.width(), [](QRgb c) { return qAlpha(c) == 255; });
-            }
-        }
-    }
-    // The same picture on the same colour, as for a new board of the same
-    // game: only what the drawings covered needs painting again.
-    const bool same = picture_.cacheKey() == shownKey_ && backColor_ == shownColor_ && base_.isNull();
-    if (same) {
+    // The same picture again, as for a new board of the same game: only
+    // what the drawings covered needs painting again.
+    if (picture.cacheKey() == picture_.cacheKey() && base_.isNull()) {
         std::vector<QRect> covered;
         covered.reserve(ops_.size());
         for (const Op& op : ops_)
@@ -47,8 +33,11 @@ void DrawingSurface::SetPicture(const QImage& picture) {
     } else {
         update();
     }
-    shownKey_ = picture_.cacheKey();
-    shownColor_ = backColor_;
+    picture_ = picture;
+    ClearDrawings();
+}
+
+void DrawingSurface::ClearDrawings() {
     ops_.clear();
     base_ = QImage();
 }
@@ -188,7 +177,7 @@ void DrawingSurface::Record(Op op) {
 void DrawingSurface::Replay(QPainter& p, const QRegion& region) const {
     const QRect area = region.boundingRect();
     const QRect r = area & picture_.rect();
-    if (pictureOpaque_) {
+    if (!picture_.isNull() && !picture_.hasAlphaChannel()) {
         // Nothing shows under an opaque picture.
         for (const QRect& rest : QRegion(area).subtracted(r))
             p.fillRect(rest, backColor_);

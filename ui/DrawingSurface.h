@@ -88,21 +88,18 @@ private:
     // Draws what lies in region; the painter is clipped to it.
     void Replay(QPainter& p, const QRegion& region) const;
     void Flatten();
+    void ClearDrawings();
     std::vector<Op> ops_;
     // Texts rendered once per colour (and font), drawn many times.
     std::map<std::pair<QString, QRgb>, QImage> letters_;
     QImage picture_;
-    bool pictureOpaque_ = false; // covers its rectangle whole
-    qint64 scannedKey_ = -1;     // the picture pictureOpaque_ was found for
-    qint64 shownKey_ = -1;       // the picture of the last full repaint
-    QImage base_;                // when set, everything drawn before, flattened
-    QSize extent_;               // drawing beyond it is lost; it grows with the widget
+    QImage base_;  // when set, everything drawn before, flattened
+    QSize extent_; // drawing beyond it is lost; it grows with the widget
     int batches_ = 0;
     std::vector<QRect> batchDrawn_; // drawn by open batches, repainted at their end
     // Repaints rects, boxes side by side in a row as one rectangle.
     void UpdateRows(std::vector<QRect> rects);
     QColor backColor_{192, 192, 192};
-    QColor shownColor_{192, 192, 192}; // the back colour of the last full repaint
     QColor foreColor_{0, 0, 0};
 };
 

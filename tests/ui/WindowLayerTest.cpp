@@ -152,6 +152,11 @@ TEST(DrawingSurface, SettingThePictureAgainClearsEverythingDrawn) {
     s.SetPicture(QImage());
     EXPECT_EQ(QColor(s.Pixel(5, 5)), QColor(192, 192, 192));
     EXPECT_EQ(QColor(s.Pixel(199, 149)), QColor(192, 192, 192));
+    // A new back colour clears the drawings as well.
+    s.FillBox(10, 10, 20, 20, QColor(255, 255, 0));
+    s.SetBackColor(QColor(0, 0, 200));
+    EXPECT_EQ(s.DrawingCount(), 0u);
+    EXPECT_EQ(QColor(s.Pixel(15, 15)), QColor(0, 0, 200));
 }
 
 TEST(DrawingSurface, ALongRunOfDrawingsIsFlattenedAndLooksTheSame) {
