@@ -1,0 +1,531 @@
+#include "server/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <thread>
+#include <unordered_map>
+
+namespace velmora {
+
+namespace {
+
+// The schema, one numbered step at a time. A step once released never
+// changes; a new need gets a new step.
+//
+// place_counts holds, for each level L from 0 to 6, how many shown results
+// have points >> (4 L) equal to node: a 16-way tree over the points (which
+// stay below 2^27). The results above p are the sum, at each level, of the
+// (at most 15) nodes beside p's own node within the same parent.
+struct Migration {
+    int Version;
+    const char* Sql;
+};
+
+constexpr Migration Migrations[] = {
+    {1, R"sql(
+CREATE TABLE results (
+    id          INTEGER PRIMARY KEY,
+    name        TEXT NOT NULL,
+    program     TEXT NOT NULL,
+    day         TEXT NOT NULL,
+    points      INTEGER NOT NULL CHECK (points BETWEEN 0 AND 99999999),
+    seconds     INTEGER NOT NULL CHECK (seconds BETWEEN 0 AND 86400),
+    note        TEXT NOT NULL,
+    email       TEXT NOT NULL,
+    time_of_day TEXT NOT NULL,
+    genre       TEXT NOT NULL,
+    hidden      INTEGER NOT NULL DEFAULT 0,
+    received    TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now')),
+    UNIQUE (name, program, day, points, seconds, note, email, time_of_day, genre)
+);
+CREATE INDEX results_best ON results (points DESC, id) WHERE hidden = 0;
+CREATE INDEX results_genre_best ON results (genre, points DESC, id) WHERE hidden = 0;
+CREATE TABLE place_counts (
+    level INTEGER NOT NULL,
+    node  INTEGER NOT NULL,
+    n     INTEGER NOT NULL,
+    PRIMARY KEY (level, node)
+) WITHOUT ROWID;
+CREATE TRIGGER results_counted AFTER INSERT ON results WHEN NEW.hidden = 0 BEGIN
+    INSERT INTO place_counts (level, node, n) VALUES
+        (0, NEW.points, 1), (1, NEW.points >> 4, 1), (2, NEW.points >> 8, 1),
+        (3, NEW.points >> 12, 1), (4, NEW.points >> 16, 1), (5, NEW.points >> 20, 1),
+        (6, NEW.points >> 24, 1)
+    ON CONFLICT (level, node) DO UPDATE SET n = n + 1;
+END;
+CREATE TRIGGER results_uncounted AFTER UPDATE OF hidden ON results
+WHEN OLD.hidden = 0 AND NEW.hidden <> 0 BEGIN
+    UPDATE place_counts SET n = n - 1 WHERE level = 0 AND node = OLD.points;
+    UPDATE place_counts SET n = n - 1 WHERE level = 1 AND node = OLD.points >> 4;
+    UPDATE place_counts SET n = n - 1 WHERE level = 2 AND node = OLD.points >> 8;
+    UPDATE place_counts SET n = n - 1 WHERE level = 3 AND node = OLD.points >> 12;
+    UPDATE place_counts SET n = n - 1 WHERE level = 4 AND node = OLD.points >> 16;
+    UPDATE place_counts SET n = n - 1 WHERE level = 5 AND node = OLD.points >> 20;
+    UPDATE place_counts SET n = n - 1 WHERE level = 6 AND node = OLD.points >> 24;
+END;
+)sql"},
+};
+
+constexpr const char* CreateMigrationTable = R"sql(
+CREATE TABLE IF NOT EXISTS schema_migrations (
+    version    INTEGER PRIMARY KEY,
+    applied_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now'))
+))sql";
+
+constexpr const char* CurrentVersion = "SELECT COALESCE(MAX(version), 0) FROM schema_migrations";
+constexpr const char* RecordVersion = "INSERT INTO schema_migrations (version) VALUES (?1)";
+
+constexpr const char* InsertResult = R"sql(
+INSERT INTO results (name, program, day, points, seconds, note, email, time_of_day, genre)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)
+ON CONFLICT DO NOTHING
+RETURNING id)sql";
+
+constexpr const char* FindResult = R"sql(
+SELECT id FROM results
+WHERE name = ?1 AND program = ?2 AND day = ?3 AND points = ?4 AND seconds = ?5
+  AND note = ?6 AND email = ?7 AND time_of_day = ?8 AND genre = ?9)sql";
+
+constexpr const char* PointsOf = "SELECT points FROM results WHERE id = ?1 AND hidden = 0";
+
+// 1 + the shown results with more points + those with equal points stored
+// before.
+constexpr const char* PlaceOfPoints = R"sql(
+WITH levels (level) AS (VALUES (0), (1), (2), (3), (4), (5), (6))
+SELECT 1
+  + (SELECT COALESCE(SUM(c.n), 0) FROM levels l JOIN place_counts c
+       ON c.level = l.level AND c.node > (?1 >> (4 * l.level)) AND c.node <= ((?1 >> (4 * l.level)) | 15))
+  + (SELECT COUNT(*) FROM results WHERE hidden = 0 AND points = ?1 AND id < ?2))sql";
+
+constexpr const char* BestOverall = R"sql(
+SELECT id, name, points, genre, day, note FROM results
+WHERE hidden = 0 ORDER BY points DESC, id LIMIT ?1)sql";
+
+constexpr const char* BestOfGenre = R"sql(
+SELECT id, name, points, genre, day, note FROM results
+WHERE hidden = 0 AND genre = ?2 ORDER BY points DESC, id LIMIT ?1)sql";
+
+// The neighbours of a result with points ?1 and id ?2, nearest first.
+constexpr const char* AboveSamePoints = R"sql(
+SELECT id, name, points, genre, day, note FROM results
+WHERE hidden = 0 AND points = ?1 AND id < ?2 ORDER BY points DESC, id DESC LIMIT ?3)sql";
+constexpr const char* AboveMorePoints = R"sql(
+SELECT id, name, points, genre, day, note FROM results
+WHERE hidden = 0 AND points > ?1 ORDER BY points ASC, id DESC LIMIT ?3)sql";
+constexpr const char* BelowSamePoints = R"sql(
+SELECT id, name, points, genre, day, note FROM results
+WHERE hidden = 0 AND points = ?1 AND id > ?2 ORDER BY points DESC, id LIMIT ?3)sql";
+constexpr const char* BelowFewerPoints = R"sql(
+SELECT id, name, points, genre, day, note FROM results
+WHERE hidden = 0 AND points < ?1 ORDER BY points DESC, id LIMIT ?3)sql";
+constexpr const char* RowById = R"sql(
+SELECT id, name, points, genre, day, note FROM results WHERE id = ?1 AND hidden = 0)sql";
+
+constexpr const char* HideResult = "UPDATE results SET hidden = 1 WHERE id = ?1 AND hidden = 0";
+constexpr const char* ResultExists = "SELECT 1 FROM results WHERE id = ?1";
+
+constexpr const char* ExportAll = R"sql(
+SELECT id, name, program, day, points, seconds, note, email, time_of_day, genre, hidden, received
+FROM results ORDER BY id)sql";
+
+} // namespace
+
+// One database connection with its prepared statements, used by one thread
+// at a time.
+class SqliteConnection {
+public:
+    explicit SqliteConnection(const std::filesystem::path& file) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw StoreError("cannot open the database: " + message);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        // Another process (the maker's --hide) may hold the write lock briefly.
+        sqlite3_busy_timeout(db_, 10000);
+        Exec("PRAGMA journal_mode = WAL");
+        Exec("PRAGMA synchronous = FULL");
+        Exec("PRAGMA foreign_keys = ON");
+    }
+
+    ~SqliteConnection() {
+        for (auto& [sql, statement] : statements_)
+            sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Runs statements that bind nothing and return nothing of interest.
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : sqlite3_errmsg(db_);
+            sqlite3_free(error);
+            throw StoreError(message);
+        }
+    }
+
+    // The prepared statement for sql (kept for the connection's life), reset
+    // and with no values bound.
+    sqlite3_stmt* Prepare(const char* sql) {
+        auto found = statements_.find(sql);
+        if (found != statements_.end()) {
+            sqlite3_reset(found->second);
+            sqlite3_clear_bindings(found->second);
+            return found->second;
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            Fail("prepare");
+        statements_.emplace(sql, statement);
+        return statement;
+    }
+
+    [[noreturn]] void Fail(const char* what) {
+        throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db_));
+    }
+
+    sqlite3* Handle() { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+namespace {
+
+// A statement in use: binds values, steps rows, resets on destruction.
+class Query {
+public:
+    Query(SqliteConnection& c, const char* sql) : c_(c), s_(c.Prepare(sql)) {}
+    ~Query() { sqlite3_reset(s_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& Bind(int index, std::string_view text) {
+        Check(sqlite3_bind_text(s_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+        return *this;
+    }
+    Query& Bind(int index, std::int64_t value) {
+        Check(sqlite3_bind_int64(s_, index, value));
+        return *this;
+    }
+    Query& BindResult(const ScoreResult& r) {
+        return Bind(1, r.Name)
+            .Bind(2, r.Program)
+            .Bind(3, r.Date)
+            .Bind(4, std::int64_t{r.Points})
+            .Bind(5, std::int64_t{r.Seconds})
+            .Bind(6, r.Note)
+            .Bind(7, r.Email)
+            .Bind(8, r.Time)
+            .Bind(9, r.Genre);
+    }
+
+    // True while there is a row; throws on any failure.
+    bool Step() {
+        const int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        c_.Fail("query");
+    }
+    void Run() {
+        while (Step()) {
+        }
+    }
+
+    std::int64_t Int(int column) const { return sqlite3_column_int64(s_, column); }
+    std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s_, column)))
+                    : std::string();
+    }
+
+    // The columns id, name, points, genre, day, note.
+    TableRow Row(std::int64_t place) const {
+        return TableRow{Int(0), place, Text(1), static_cast<std::int32_t>(Int(2)), Text(3), Text(4), Text(5)};
+    }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK)
+            c_.Fail("bind");
+    }
+    SqliteConnection& c_;
+    sqlite3_stmt* s_;
+};
+
+// Commits a transaction at the end of a scope unless told otherwise; rolls
+// back when left by an exception.
+class Transaction {
+public:
+    explicit Transaction(SqliteConnection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_)
+            sqlite3_exec(c_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit() {
+        c_.Exec("COMMIT");
+        done_ = true;
+    }
+
+private:
+    SqliteConnection& c_;
+    bool done_ = false;
+};
+
+std::int64_t PlaceOn(SqliteConnection& c, std::int64_t id) {
+    std::int64_t points;
+    {
+        Query q(c, PointsOf);
+        q.Bind(1, id);
+        if (!q.Step())
+            return 0;
+        points = q.Int(0);
+    }
+    Query q(c, PlaceOfPoints);
+    q.Bind(1, points).Bind(2, id);
+    q.Step();
+    return q.Int(0);
+}
+
+} // namespace
+
+struct SqliteStore::Pending {
+    const ScoreResult* Result;
+    StoredResult Out;
+    std::exception_ptr Error;
+    bool Done = false;
+};
+
+struct SqliteStore::ReadSlot {
+    std::mutex Lock;
+    std::unique_ptr<SqliteConnection> Connection;
+};
+
+// A read connection held for one call.
+class SqliteStore::ReadLease {
+public:
+    ReadLease(ReadSlot& slot, const std::filesystem::path& file, std::unique_lock<std::mutex> lock)
+        : lock_(std::move(lock)) {
+        if (!slot.Connection)
+            slot.Connection = std::make_unique<SqliteConnection>(file);
+        c_ = slot.Connection.get();
+    }
+    SqliteConnection& operator*() { return *c_; }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    SqliteConnection* c_;
+};
+
+SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
+    std::error_code error;
+    if (file_.has_parent_path())
+        std::filesystem::create_directories(file_.parent_path(), error);
+    writer_ = std::make_unique<SqliteConnection>(file_);
+    const unsigned threads = std::max(4u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < 2 * threads; ++i)
+        readers_.push_back(std::make_unique<ReadSlot>());
+}
+
+SqliteStore::~SqliteStore() = default;
+
+SqliteStore::ReadLease SqliteStore::Reader() {
+    const std::size_t start = std::hash<std::thread::id>{}(std::this_thread::get_id()) % readers_.size();
+    for (std::size_t i = 0; i < readers_.size(); ++i) {
+        ReadSlot& slot = *readers_[(start + i) % readers_.size()];
+        std::unique_lock<std::mutex> lock(slot.Lock, std::try_to_lock);
+        if (lock.owns_lock())
+            return ReadLease(slot, file_, std::move(lock));
+    }
+    ReadSlot& slot = *readers_[start];
+    return ReadLease(slot, file_, std::unique_lock<std::mutex>(slot.Lock));
+}
+
+void SqliteStore::Migrate() {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    SqliteConnection& c = *writer_;
+    Transaction t(c);
+    c.Exec(CreateMigrationTable);
+    std::int64_t version;
+    {
+        Query q(c, CurrentVersion);
+        q.Step();
+        version = q.Int(0);
+    }
+    for (const Migration& m : Migrations) {
+        if (m.Version <= version)
+            continue;
+        c.Exec(m.Sql);
+        Query q(c, RecordVersion);
+        q.Bind(1, std::int64_t{m.Version}).Run();
+    }
+    t.Commit();
+}
+
+void SqliteStore::CommitBatch(std::vector<Pending*>& batch) {
+    SqliteConnection& c = *writer_;
+    try {
+        Transaction t(c);
+        for (Pending* p : batch) {
+            Query insert(c, InsertResult);
+            insert.BindResult(*p->Result);
+            if (insert.Step()) {
+                p->Out.Id = insert.Int(0);
+                p->Out.New = true;
+                insert.Run();
+                continue;
+            }
+            Query find(c, FindResult);
+            find.BindResult(*p->Result);
+            if (!find.Step())
+                throw StoreError("a result was neither stored nor found");
+            p->Out.Id = find.Int(0);
+        }
+        t.Commit();
+    } catch (...) {
+        for (Pending* p : batch)
+            p->Error = std::current_exception();
+    }
+}
+
+StoredResult SqliteStore::Insert(const ScoreResult& result) {
+    Pending mine{&result, {}, nullptr};
+    {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        queue_.push_back(&mine);
+        queueDone_.wait(lock, [&] { return mine.Done || !committing_; });
+        // Either a commit took this result along, or this thread commits
+        // everything that is waiting, its own result included, and goes on
+        // while more arrive.
+        while (!mine.Done) {
+            committing_ = true;
+            std::vector<Pending*> batch(queue_.begin(), queue_.end());
+            queue_.clear();
+            lock.unlock();
+            CommitBatch(batch);
+            lock.lock();
+            for (Pending* p : batch)
+                p->Done = true;
+            committing_ = false;
+            queueDone_.notify_all();
+        }
+    }
+    if (mine.Error)
+        std::rethrow_exception(mine.Error);
+    auto reader = Reader();
+    mine.Out.Place = PlaceOn(*reader, mine.Out.Id);
+    return mine.Out;
+}
+
+std::vector<TableRow> SqliteStore::Best(std::string_view genre, int count) {
+    auto reader = Reader();
+    Query q(*reader, genre.empty() ? BestOverall : BestOfGenre);
+    q.Bind(1, std::int64_t{count});
+    if (!genre.empty())
+        q.Bind(2, genre);
+    std::vector<TableRow> rows;
+    while (q.Step())
+        rows.push_back(q.Row(static_cast<std::int64_t>(rows.size()) + 1));
+    return rows;
+}
+
+std::vector<TableRow> SqliteStore::Around(std::int64_t id, int before, int after) {
+    auto reader = Reader();
+    SqliteConnection& c = *reader;
+    const std::int64_t place = PlaceOn(c, id);
+    if (place == 0)
+        return {};
+    TableRow self;
+    {
+        Query q(c, RowById);
+        q.Bind(1, id);
+        if (!q.Step())
+            return {};
+        self = q.Row(place);
+    }
+    // Nearest first from each side: equal points, then the next points.
+    auto collect = [&](const char* same, const char* other, int count) {
+        std::vector<TableRow> rows;
+        for (const char* sql : {same, other}) {
+            if (static_cast<int>(rows.size()) >= count)
+                break;
+            Query q(c, sql);
+            q.Bind(1, std::int64_t{self.Points})
+                .Bind(2, id)
+                .Bind(3, std::int64_t{count} - std::int64_t(rows.size()));
+            while (q.Step())
+                rows.push_back(q.Row(0));
+        }
+        return rows;
+    };
+    std::vector<TableRow> above = collect(AboveSamePoints, AboveMorePoints, before);
+    std::vector<TableRow> below = collect(BelowSamePoints, BelowFewerPoints, after);
+    std::vector<TableRow> rows;
+    for (std::size_t i = above.size(); i-- > 0;) {
+        above[i].Place = place - static_cast<std::int64_t>(i) - 1;
+        rows.push_back(std::move(above[i]));
+    }
+    rows.push_back(std::move(self));
+    for (std::size_t i = 0; i < below.size(); ++i) {
+        below[i].Place = place + static_cast<std::int64_t>(i) + 1;
+        rows.push_back(std::move(below[i]));
+    }
+    return rows;
+}
+
+std::int64_t SqliteStore::PlaceOf(std::int64_t id) {
+    auto reader = Reader();
+    return PlaceOn(*reader, id);
+}
+
+bool SqliteStore::Hide(std::int64_t id) {
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    queueDone_.wait(lock, [&] { return !committing_; });
+    SqliteConnection& c = *writer_;
+    Transaction t(c);
+    bool exists;
+    {
+        Query q(c, ResultExists);
+        q.Bind(1, id);
+        exists = q.Step();
+    }
+    if (exists) {
+        Query q(c, HideResult);
+        q.Bind(1, id).Run();
+    }
+    t.Commit();
+    return exists;
+}
+
+void SqliteStore::Export(const std::function<void(const ExportedResult&)>& each) {
+    auto reader = Reader();
+    Query q(*reader, ExportAll);
+    while (q.Step()) {
+        ExportedResult e;
+        e.Id = q.Int(0);
+        e.Result = ScoreResult{q.Text(1),
+                               q.Text(2),
+                               q.Text(3),
+                               static_cast<std::int32_t>(q.Int(4)),
+                               static_cast<std::int32_t>(q.Int(5)),
+                               q.Text(6),
+                               q.Text(7),
+                               q.Text(8),
+                               q.Text(9)};
+        e.Hidden = q.Int(10) != 0;
+        e.Received = q.Text(11);
+        each(e);
+    }
+}
+
+} // namespace velmora
