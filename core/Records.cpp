@@ -1,13 +1,9 @@
 #include "core/Records.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/DirectoryFileLookup.h"
+#include "core/FileBounds.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
 
@@ -28,7 +24,7 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-std::int32_t ReadPoints(const std::string& line) {
+std::int32_t ReadPoints(std::string_view line) {
     if (line.size() < PointsColumn)
         return 0;
     std::int32_t points = 0;
@@ -64,60 +60,27 @@ std::string GroupedPoints(std::int32_t points, std::string_view separator) {
     return negative ? "-" + out : out;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Creates a new file beside target that no one else uses; -1 on failure.
-int CreateTemporary(const fs::path& target, fs::path& temporary) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path dir = target.parent_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = dir / (target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter++));
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-void SyncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 void ReadRecordsFrom(std::string_view bytes, RecordsTable& table) {
-    const std::vector<std::string> lines = SplitTextLines(bytes, RecordSlots);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        const std::size_t k = i + 1;
-        table.RecordNames[k] = line.substr(0, NameColumns);
+    std::size_t pos = 0;
+    std::string_view line;
+    for (int k = 1; k <= RecordSlots && NextTextLine(bytes, pos, line); ++k) {
+        table.RecordNames[k] = std::string(line.substr(0, NameColumns));
         table.RecordPoints[k] = ReadPoints(line);
-        table.RecordGenres[k] = line.size() >= GenreColumn ? line.substr(GenreColumn - 1) : std::string();
+        table.RecordGenres[k] = line.size() >= GenreColumn
+                                    ? std::string(line.substr(GenreColumn - 1, MaxGenreFieldBytes))
+                                    : std::string();
     }
 }
 
 RecordsRead ReadRecordsFile(RecordsTable& table, const FileLookup& files) {
+    // Saves killed part-way in an earlier run leave their temporaries.
+    RemoveStaleTemporaries(ResolveForWriting(files, RecordsFileName));
     std::optional<fs::path> path = files.Find(RecordsFileName);
     if (!path)
         return RecordsRead::Missing;
-    std::optional<std::string> bytes = ReadFileBytes(*path);
+    std::optional<std::string> bytes = ReadFileBytes(*path, MaxRecordsBytes);
     if (!bytes)
         return RecordsRead::Unreadable;
     ReadRecordsFrom(*bytes, table);
@@ -167,40 +130,7 @@ std::string RecordsFileText(const RecordsTable& table) {
 }
 
 bool WriteRecordsFile(const RecordsTable& table, const FileLookup& files) {
-    fs::path target = ResolveForWriting(files, RecordsFileName);
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        fs::path real = fs::canonical(target, ec);
-        if (!ec)
-            target = real;
-    }
-    // The file is replaced by a rename, which would ignore a read-only file:
-    // honour its mode explicitly, and give the new file the same one.
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && ::access(target.c_str(), W_OK) != 0)
-        return false;
-
-    fs::path temporary;
-    const int fd = CreateTemporary(target, temporary);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    if (existed && S_ISREG(old.st_mode))
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, RecordsFileText(table));
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        fs::rename(temporary, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    SyncDirectory(target.parent_path());
-    return true;
+    return ReplaceFileBytes(ResolveForWriting(files, RecordsFileName), RecordsFileText(table));
 }
 
 int FindRank(const RecordsTable& table, const std::string& name, std::int32_t points) {

@@ -24,7 +24,9 @@ struct RecordsTable {
 enum class RecordsRead { Missing, Read, Unreadable };
 
 // Reads up to 52 lines (CR LF or CR alone) into slots 1 up; slots beyond the
-// last line keep what they hold.
+// last line keep what they hold. A genre is cut to MaxGenreFieldBytes; a file
+// beyond MaxRecordsBytes is Unreadable (core/FileBounds.h). Stale temporaries
+// of killed saves are removed first.
 RecordsRead ReadRecordsFile(RecordsTable& table, const FileLookup& files);
 void ReadRecordsFrom(std::string_view bytes, RecordsTable& table);
 

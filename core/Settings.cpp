@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/DirectoryFileLookup.h"
+#include "core/FileBounds.h"
 #include "core/GameGlobals.h"
 #include "core/Text.h"
 #include "core/TextFile.h"
@@ -21,10 +22,12 @@ std::string From(const std::string& line, std::size_t position) {
 void LoadSettings(GameGlobals& g, const FileLookup& files) {
     g.PlayerName = "ANONIMO";
     g.SoundOn = True;
+    // Saves killed part-way in an earlier run leave their temporaries.
+    RemoveStaleTemporaries(ResolveForWriting(files, SettingsFileName));
     std::optional<std::filesystem::path> path = files.Find(SettingsFileName);
     if (!path)
         return;
-    std::optional<std::string> bytes = ReadFileBytes(*path);
+    std::optional<std::string> bytes = ReadFileBytes(*path, MaxSettingsBytes);
     if (!bytes)
         return;
 
@@ -33,7 +36,7 @@ void LoadSettings(GameGlobals& g, const FileLookup& files) {
     std::string current;
     if (!lines.empty())
         current = lines[0];
-    g.PlayerName = UpperCase(TrimSpaces(From(current, 6)));
+    g.PlayerName = UpperCase(TrimSpaces(TrimSpaces(From(current, 6)).substr(0, MaxPlayerNameBytes)));
     if (lines.size() > 1)
         current = lines[1];
     std::int16_t sound = 0;
@@ -43,7 +46,7 @@ void LoadSettings(GameGlobals& g, const FileLookup& files) {
 
 bool SaveSettings(const GameGlobals& g, const FileLookup& files) {
     std::string text = "Nome=" + g.PlayerName + "\r\n" + "Suono=" + std::to_string(g.SoundOn) + "\r\n";
-    return WriteFileBytes(ResolveForWriting(files, SettingsFileName), text);
+    return ReplaceFileBytes(ResolveForWriting(files, SettingsFileName), text);
 }
 
 } // namespace velmora

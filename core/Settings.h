@@ -11,10 +11,13 @@ class FileLookup;
 inline constexpr const char* SettingsFileName = "velmora.ini";
 
 // Reads velmora.ini from the current directory into PlayerName and SoundOn.
-// A file that cannot be read leaves the defaults ("ANONIMO", -1).
+// A file that cannot be read, or holds more than MaxSettingsBytes, leaves the
+// defaults ("ANONIMO", -1); a name is cut to MaxPlayerNameBytes
+// (core/FileBounds.h). Stale temporaries of killed saves are removed first.
 void LoadSettings(GameGlobals& g, const FileLookup& files);
 
-// Writes both lines, replacing the whole file. Returns false when the file
+// Writes both lines, replacing the whole file at once (ReplaceFileBytes): a
+// failed or killed save leaves the old file. Returns false when the file
 // could not be written; the values in memory are kept either way.
 bool SaveSettings(const GameGlobals& g, const FileLookup& files);
 

@@ -11,12 +11,21 @@
 
 namespace velmora {
 
-// The file's bytes; nothing when it cannot be opened or read to its end.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// The file's bytes; nothing when it cannot be opened or read to its end, or
+// when it holds more than maxBytes (no more than maxBytes + 1 are read).
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes = SIZE_MAX);
 
-// Creates or empties the file and writes the bytes. False when any step
-// fails (the file may then be left short).
-bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// Replaces the file with the bytes whole or not at all: they are written to
+// a new temporary file beside it ("<name>.tmp<pid>-<n>"), flushed and synced,
+// and that is renamed over it; a symbolic link is followed, and the file
+// keeps its mode. False on any failure (a read-only file included), the old
+// file then left as it was and the temporary removed. Temporaries that saves
+// killed part-way left beside it are removed first.
+bool ReplaceFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporaries of path's pattern left by processes that no
+// longer run (saves that were killed part-way).
+void RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // The next line of text from pos (a CR or CR LF ends a line, a bare LF is
 // part of it); false at the end. pos moves past the line's end.

@@ -1,5 +1,8 @@
 #include "core/WordList.h"
 
+#include <algorithm>
+
+#include "core/FileBounds.h"
 #include "core/GameGlobals.h"
 #include "core/Services.h"
 #include "core/Text.h"
@@ -7,21 +10,37 @@
 
 namespace velmora {
 
+namespace {
+
+std::string_view TrimSpacesView(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
 std::vector<std::string> SplitLines(std::string_view bytes) {
     return SplitTextLines(bytes);
 }
 
 std::optional<NameLine> SplitNameLine(std::string_view line) {
     std::size_t first = line.find('\\');
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos || first > MaxPictureFieldBytes)
         return std::nullopt;
     std::size_t second = line.find('\\', first + 1);
     if (second == std::string_view::npos)
         return std::nullopt;
+    const std::string_view name = TrimSpacesView(line.substr(first + 1, second - first - 1));
+    if (name.size() > MaxNameFieldBytes)
+        return std::nullopt;
     NameLine fields;
     fields.Picture = std::string(line.substr(0, first));
-    fields.Name = UpperCase(TrimSpaces(line.substr(first + 1, second - first - 1)));
-    fields.Description = TrimLeadingSpaces(line.substr(second + 1));
+    fields.Name = UpperCase(name);
+    std::string_view description = line.substr(second + 1);
+    description.remove_prefix(std::min(description.find_first_not_of(' '), description.size()));
+    fields.Description = std::string(description.substr(0, MaxDescriptionBytes));
     return fields;
 }
 
@@ -56,12 +75,17 @@ void ReadGenreNamesFrom(std::string_view bytes, GameGlobals& g, CandidateTable& 
     }
 }
 
+bool HasUsableName(const CandidateTable& table) {
+    return std::any_of(table.CandidateNames.begin(), table.CandidateNames.begin() + table.CandidateCount,
+                       [](const std::string& name) { return !name.empty(); });
+}
+
 WordListStatus ReadGenreNames(GameGlobals& g, CandidateTable& table, const FileLookup& files) {
     table.CandidateCount = 0;
     std::optional<std::filesystem::path> path = files.Find(WordListFileName);
     if (!path)
         return WordListStatus::Missing;
-    std::optional<std::string> bytes = ReadFileBytes(*path);
+    std::optional<std::string> bytes = ReadFileBytes(*path, MaxWordListBytes);
     if (!bytes)
         return WordListStatus::Unreadable;
     ReadGenreNamesFrom(*bytes, g, table);

@@ -32,7 +32,9 @@ struct NameLine {
     std::string Description; // leading spaces removed
 };
 
-// Takes a name line apart; nothing when it has fewer than two backslashes.
+// Takes a name line apart; nothing when it has fewer than two backslashes or
+// when its picture or name field is beyond its bound (core/FileBounds.h). A
+// description is cut to MaxDescriptionBytes.
 std::optional<NameLine> SplitNameLine(std::string_view line);
 
 // True when the line is a section header ("<>" and the genre's name).
@@ -42,10 +44,14 @@ enum class WordListStatus { Read, Missing, Unreadable };
 
 // Reads the section of GenreNames(GenreIndex) into the candidate tables
 // (pictures and texts into g). Only the first matching section is read; lines
-// with fewer than two backslashes are skipped; at most 501 lines are kept.
+// with fewer than two backslashes are skipped; at most 501 lines are kept. A
+// file beyond MaxWordListBytes is Unreadable.
 WordListStatus ReadGenreNames(GameGlobals& g, CandidateTable& table, const FileLookup& files);
 
 // The same from bytes already in memory.
 void ReadGenreNamesFrom(std::string_view bytes, GameGlobals& g, CandidateTable& table);
+
+// Whether the table read holds a name a board can use (not empty).
+bool HasUsableName(const CandidateTable& table);
 
 } // namespace velmora

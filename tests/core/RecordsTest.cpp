@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/DirectoryFileLookup.h"
+#include "core/FileBounds.h"
 #include "core/Records.h"
+#include "core/TextFile.h"
 #include "support/CoreDoubles.h"
+#include "support/KillLoop.h"
 
 using namespace velmora;
 using velmora::testing::TempDir;
@@ -336,4 +340,97 @@ TEST_F(RecordsTest, ReadOnlyFileOrDirectoryIsLeftWhole) {
     fs::permissions(dir.Path(), fs::perms::owner_all);
     EXPECT_EQ(dir.Read("velmora.sco"), before);
     EXPECT_EQ(DirectoryListing(dir.Path()), std::vector<std::string>{"velmora.sco"});
+}
+
+TEST_F(RecordsTest, OverlongGenreIsCutAndTheSaveCarriesTheCut) {
+    const std::string longest(MaxGenreFieldBytes, 'g');
+    struct Case {
+        std::string line;
+        std::string genre;
+    };
+    const Case cases[] = {
+        {"MARIO      1234    " + longest, longest}, // kept whole
+        {"MARIO      1234    " + longest + "hhh", longest},
+        {"MARIO      1234    " + std::string(512 * 1024, 'x'), std::string(MaxGenreFieldBytes, 'x')},
+    };
+    for (const Case& c : cases) {
+        dir.Write("velmora.sco", c.line + "\r\n");
+        ASSERT_EQ(ReadRecordsFile(table, files), RecordsRead::Read);
+        EXPECT_EQ(table.RecordNames[1], "MARIO     ");
+        EXPECT_EQ(table.RecordPoints[1], 1234);
+        EXPECT_EQ(table.RecordGenres[1], c.genre);
+    }
+    UpdateRecordsTable(table, files, true, "LUIGI", 10, "Digimon");
+    const std::string saved = dir.Read("velmora.sco");
+    EXPECT_EQ(saved.substr(0, saved.find("\r\n")),
+              "MARIO      1234    " + std::string(MaxGenreFieldBytes, 'x'));
+    EXPECT_LT(saved.size(), 50 * (19 + MaxGenreFieldBytes + 2));
+}
+
+TEST_F(RecordsTest, FileBeyondAnyRealSizeIsUnreadableAndKept) {
+    // Lines of 52 real records fit many times over; a file beyond the bound
+    // is read as unreadable, so the save is refused and the file kept.
+    std::string huge = "MARIO      1234    " + std::string(MaxRecordsBytes, 'x') + "\r\n";
+    dir.Write("velmora.sco", huge);
+    table.RecordNames[1] = "HELD";
+    table.RecordPoints[1] = 5000;
+    RecordsUpdate u = UpdateRecordsTable(table, files, true, "LUIGI", 10, "Digimon");
+    EXPECT_EQ(u.ReadStatus, RecordsRead::Unreadable);
+    EXPECT_TRUE(u.SaveFailed);
+    EXPECT_EQ(table.RecordNames[1], "HELD");
+    EXPECT_EQ(fs::file_size("velmora.sco"), huge.size());
+}
+
+TEST_F(RecordsTest, KilledSavesLeaveAWholeFileAndTheNextReadNoTemporary) {
+    RecordsTable a, b;
+    for (int r = 1; r <= RecordsShown; ++r) {
+        a.RecordNames[r] = "A" + std::to_string(r);
+        a.RecordPoints[r] = 1000 - r;
+        a.RecordGenres[r] = "Digimon";
+        b.RecordNames[r] = "B" + std::to_string(r);
+        b.RecordPoints[r] = 2000 - r;
+        b.RecordGenres[r] = "Pokemon vecchi";
+    }
+    const std::string textA = RecordsFileText(a), textB = RecordsFileText(b);
+    ASSERT_TRUE(WriteRecordsFile(a, files));
+    std::size_t leftMost = 0;
+    velmora::testing::KillDuringLoop(
+        [&] {
+            WriteRecordsFile(b, files);
+            WriteRecordsFile(a, files);
+        },
+        [&] {
+            const std::string now = dir.Read("velmora.sco");
+            EXPECT_TRUE(now == textA || now == textB) << now.size() << " bytes";
+            leftMost = std::max(leftMost, DirectoryListing(dir.Path()).size() - 1);
+        },
+        60, 3000, 7);
+    // Each save removes what killed ones left, so they never pile up, and
+    // the next opening of the table removes the last one.
+    EXPECT_LE(leftMost, 1u);
+    ReadRecordsFile(table, files);
+    EXPECT_EQ(DirectoryListing(dir.Path()), std::vector<std::string>{"velmora.sco"});
+}
+
+TEST_F(RecordsTest, OnlyStaleTemporariesOfTheFileArePutAway) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string mine = "velmora.sco.tmp" + std::to_string(::getpid()) + "-4";
+    const std::string parent = "velmora.sco.tmp" + std::to_string(::getppid()) + "-1";
+    for (const std::string& name :
+         std::vector<std::string>{mine, parent, "velmora.sco.tmp" + std::to_string(gone) + "-0",
+                                  "velmora.sco.tmp" + std::to_string(gone) + "-x", "velmora.sco.tmp",
+                                  "velmora.ini.tmp" + std::to_string(gone) + "-0", "note.txt"})
+        dir.Write(name, "x");
+    RemoveStaleTemporaries(dir.Path() / "velmora.sco");
+    std::vector<std::string> kept = {mine,
+                                     parent,
+                                     "velmora.sco.tmp" + std::to_string(gone) + "-x",
+                                     "velmora.sco.tmp",
+                                     "velmora.ini.tmp" + std::to_string(gone) + "-0",
+                                     "note.txt"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(DirectoryListing(dir.Path()), kept);
 }

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include "core/DirectoryFileLookup.h"
+#include "core/FileBounds.h"
 #include "core/GameGlobals.h"
 #include "core/Settings.h"
 #include "support/CoreDoubles.h"
+#include "support/KillLoop.h"
 
 using namespace velmora;
 using velmora::testing::TempDir;
@@ -126,4 +128,58 @@ TEST_F(SettingsTest, ReadOnlyFileReportsFailureAndStaysAsItWas) {
     g.PlayerName = "NEW";
     EXPECT_FALSE(SaveSettings(g, files));
     EXPECT_EQ(dir.Read("velmora.ini"), "Nome=OLD\r\nSuono=0\r\n");
+}
+
+TEST_F(SettingsTest, OverlongNameIsCutAndOversizedFileIsUnreadable) {
+    struct Case {
+        std::string bytes;
+        std::string name;
+        std::int16_t sound;
+    };
+    const std::string longest(MaxPlayerNameBytes, 'a');
+    const Case cases[] = {
+        {"Nome=" + longest + "\r\nSuono=0\r\n", std::string(MaxPlayerNameBytes, 'A'), 0}, // kept whole
+        {"Nome=" + longest + "bcd\r\nSuono=0\r\n", std::string(MaxPlayerNameBytes, 'A'), 0},
+        {"Nome=  " + std::string(MaxPlayerNameBytes - 1, 'x') + " y\r\nSuono=0\r\n",
+         std::string(MaxPlayerNameBytes - 1, 'X'), 0}, // cut at a space: no trailing blank
+        {"Nome=PIPPO\r\nSuono=" + std::string(MaxSettingsBytes - 40, ' ') + "0\r\n", "PIPPO", 0},
+        // Beyond any real file (a name of 20 MiB, or any file above the bound): the defaults.
+        {"Nome=" + std::string(MaxSettingsBytes, 'z') + "\r\nSuono=0\r\n", "ANONIMO", -1},
+    };
+    for (const Case& c : cases) {
+        dir.Write("velmora.ini", c.bytes);
+        LoadSettings(g, files);
+        EXPECT_EQ(g.PlayerName, c.name) << c.bytes.size();
+        EXPECT_EQ(g.SoundOn, c.sound) << c.bytes.size();
+    }
+    // The next save writes the cut name, so the file is small again.
+    dir.Write("velmora.ini", "Nome=" + std::string(3 * 1024, 'q') + "\r\nSuono=0\r\n");
+    LoadSettings(g, files);
+    ASSERT_TRUE(SaveSettings(g, files));
+    EXPECT_EQ(dir.Read("velmora.ini"), "Nome=" + std::string(MaxPlayerNameBytes, 'Q') + "\r\nSuono=0\r\n");
+}
+
+TEST_F(SettingsTest, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporary) {
+    GameGlobals a, b;
+    a.PlayerName = std::string(200, 'A');
+    a.SoundOn = -1;
+    b.PlayerName = "B";
+    b.SoundOn = 0;
+    const std::string textA = "Nome=" + a.PlayerName + "\r\nSuono=-1\r\n";
+    const std::string textB = "Nome=B\r\nSuono=0\r\n";
+    ASSERT_TRUE(SaveSettings(a, files));
+    velmora::testing::KillDuringLoop(
+        [&] {
+            SaveSettings(b, files);
+            SaveSettings(a, files);
+        },
+        [&] {
+            const std::string now = dir.Read("velmora.ini");
+            EXPECT_TRUE(now == textA || now == textB) << now.size() << " bytes";
+        },
+        60, 3000, 13);
+    // The next start removes what the killed saves left.
+    LoadSettings(g, files);
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename(), "velmora.ini");
 }

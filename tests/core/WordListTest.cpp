@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DirectoryFileLookup.h"
+#include "core/FileBounds.h"
 #include "core/GameGlobals.h"
 #include "core/WordList.h"
 #include "support/CoreDoubles.h"
@@ -147,4 +148,56 @@ TEST_F(WordListTest, FileStatus) {
     fs::create_directory("sub");
     EXPECT_EQ(ReadGenreNames(g, table, unreadable), WordListStatus::Unreadable);
     EXPECT_EQ(table.CandidateCount, 0);
+}
+
+TEST_F(WordListTest, FieldsBeyondTheirBoundsAreCutOrTheirLineSkipped) {
+    const std::string name(MaxNameFieldBytes, 'n'), picture(MaxPictureFieldBytes, 'p');
+    const std::string text(MaxDescriptionBytes, 't');
+    struct Case {
+        std::string line;
+        Strings names;
+        std::string picture, text;
+    };
+    const Case cases[] = {
+        {picture + "\\" + name + "\\" + text,
+         {std::string(MaxNameFieldBytes, 'N')},
+         picture,
+         text},                                                                      // all kept
+        {"p\\  " + name + "  \\d", {std::string(MaxNameFieldBytes, 'N')}, "p", "d"}, // spaces do not count
+        {"p\\" + name + "n\\d", {}, "", ""},                // a cut name: another name
+        {picture + "p\\goku\\d", {}, "", ""},               // a cut file name: another file
+        {"p\\goku\\" + text + "more", {"GOKU"}, "p", text}, // a description is cut
+        {"p\\goku\\  " + std::string(3 * 1024 * 1024, 'x'),
+         {"GOKU"},
+         "p",
+         std::string(MaxDescriptionBytes, 'x')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read("<>Dragon Ball\r\n" + c.line + "\r\nz\\VEGETA\\v\r\n").size(), c.names.size() + 1)
+            << c.line.size();
+        if (c.names.empty())
+            continue;
+        EXPECT_EQ(table.CandidateNames[0], c.names[0]);
+        EXPECT_EQ(g.CandidatePictures[0], c.picture);
+        EXPECT_EQ(g.CandidateTexts[0], c.text);
+    }
+}
+
+TEST_F(WordListTest, FileBeyondAnyRealSizeIsUnreadable) {
+    TempDir dir;
+    DirectoryFileLookup files;
+    std::string bytes = "<>Dragon Ball\r\na\\goku\\d\r\n";
+    bytes.resize(MaxWordListBytes, ' ');
+    dir.Write("velmora.dat", bytes);
+    EXPECT_EQ(ReadGenreNames(g, table, files), WordListStatus::Read);
+    EXPECT_TRUE(HasUsableName(table));
+    dir.Write("velmora.dat", bytes + " ");
+    EXPECT_EQ(ReadGenreNames(g, table, files), WordListStatus::Unreadable);
+    EXPECT_EQ(table.CandidateCount, 0);
+}
+
+TEST_F(WordListTest, UsableNamesOfTheSection) {
+    EXPECT_FALSE(HasUsableName((Read("<>Dragon Ball\r\n<>Digimon\r\na\\goku\\d\r\n"), table)));
+    EXPECT_FALSE(HasUsableName((Read("<>Dragon Ball\r\na\\  \\d\r\nno fields\r\n"), table)));
+    EXPECT_TRUE(HasUsableName((Read("<>Dragon Ball\r\na\\  \\d\r\nb\\x\\\r\n"), table)));
 }
