@@ -1,12 +1,13 @@
 #include "core/GameGlobals.h"
 
+#include "core/SubmissionQuery.h"
+
 namespace velmora {
 
 void FillGenreTables(GameGlobals& g) {
-    static const char* const names[GenreCount] = {"Dragon Ball", "Pokemon vecchi",    "Pokemon Nuovi",
-                                                  "Digimon",     "Digimon difficili", "Personaggi vari"};
+    static_assert(GenreNameList.size() == GenreCount);
     for (int i = 0; i < GenreCount; ++i) {
-        g.GenreNames[i] = names[i];
+        g.GenreNames[i] = GenreNameList[i];
         g.GenrePictures[i] = "0" + std::to_string(i) + ".wmf";
     }
 }

@@ -1,0 +1,172 @@
+#include "server/HttpServer.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+
+#include "server/ScoreService.h"
+
+namespace velmora {
+
+namespace {
+
+// What one request carries from its first line to its end.
+struct RequestContext {
+    std::string Target; // path and query exactly as sent
+    std::string Method;
+    std::string Client;
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    int Status = 0;
+    std::size_t Bytes = 0;
+};
+
+std::string ClientAddress(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!info || !info->client_addr)
+        return "?";
+    char text[INET6_ADDRSTRLEN] = "?";
+    const sockaddr* address = info->client_addr;
+    if (address->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    else if (address->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+// The path for the log: the query left out, bytes that are not printable
+// shown as \xNN so that no request can forge a log line.
+std::string LoggedPath(std::string_view target) {
+    const std::size_t mark = target.find('?');
+    std::string out;
+    for (char ch : target.substr(0, mark)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x21 || c > 0x7E || c == '\\') {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    if (mark != std::string_view::npos)
+        out += "?...";
+    return out;
+}
+
+} // namespace
+
+struct HttpGlue {
+    static void* UriSeen(void*, const char* uri, MHD_Connection*) {
+        auto* context = new RequestContext;
+        context->Target = uri ? uri : "";
+        return context;
+    }
+
+    static MHD_Result Answer(void* cls, MHD_Connection* connection, const char*, const char* method,
+                             const char*, const char*, std::size_t*, void** state) {
+        auto* server = static_cast<HttpServer*>(cls);
+        auto* context = static_cast<RequestContext*>(*state);
+        if (!context) {
+            context = new RequestContext;
+            *state = context;
+        }
+        context->Method = method ? method : "";
+        context->Client = ClientAddress(connection);
+        const ServiceResponse answer =
+            server->service_.Handle(ServiceRequest{context->Method, context->Target, context->Client});
+        const bool head = context->Method == "HEAD";
+        MHD_Response* response = MHD_create_response_from_buffer(
+            answer.Body.size(), const_cast<char*>(answer.Body.data()), MHD_RESPMEM_MUST_COPY);
+        if (!response)
+            return MHD_NO;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.ContentType.c_str());
+        MHD_add_response_header(response, "Content-Security-Policy", ContentSecurityPolicy);
+        MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+        MHD_add_response_header(response, "X-Frame-Options", "DENY");
+        MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
+        for (const auto& [name, value] : answer.Headers)
+            MHD_add_response_header(response, name.c_str(), value.c_str());
+        const MHD_Result queued =
+            MHD_queue_response(connection, static_cast<unsigned>(answer.Status), response);
+        MHD_destroy_response(response);
+        context->Status = answer.Status;
+        context->Bytes = head ? 0 : answer.Body.size();
+        return queued;
+    }
+
+    static void Completed(void* cls, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+        auto* server = static_cast<HttpServer*>(cls);
+        auto* context = static_cast<RequestContext*>(*state);
+        *state = nullptr;
+        if (!context)
+            return;
+        if (server->log_ && context->Status != 0) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - context->Start)
+                    .count();
+            const std::time_t now = std::time(nullptr);
+            std::tm utc{};
+            gmtime_r(&now, &utc);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+            char tail[64];
+            std::snprintf(tail, sizeof tail, " %d %zu %.2fms\n", context->Status, context->Bytes, ms);
+            std::string line = std::string(stamp) + " " + context->Client + " " +
+                               LoggedPath(context->Method) + " " + LoggedPath(context->Target) + tail;
+            std::fwrite(line.data(), 1, line.size(), server->log_);
+        }
+        delete context;
+    }
+};
+
+HttpServer::HttpServer(ScoreService& service, const HttpOptions& options)
+    : service_(service), log_(options.Log) {
+    std::string host = options.Address;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    const sockaddr* address;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO;
+    if (inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(options.Port);
+        address = reinterpret_cast<const sockaddr*>(&v4);
+    } else if (inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(options.Port);
+        address = reinterpret_cast<const sockaddr*>(&v6);
+        flags |= MHD_USE_IPv6;
+    } else {
+        throw std::runtime_error("not a numeric IP address: " + options.Address);
+    }
+    const unsigned threads =
+        options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
+    daemon_ = MHD_start_daemon(
+        flags, options.Port, nullptr, nullptr, &HttpGlue::Answer, this, MHD_OPTION_SOCK_ADDR, address,
+        MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, options.ConnectionLimit,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.PerAddressConnections, MHD_OPTION_CONNECTION_TIMEOUT,
+        options.TimeoutSeconds, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_URI_LOG_CALLBACK,
+        &HttpGlue::UriSeen, this, MHD_OPTION_NOTIFY_COMPLETED, &HttpGlue::Completed, this, MHD_OPTION_END);
+    if (!daemon_)
+        throw std::runtime_error("cannot listen on " + options.Address + ":" + std::to_string(options.Port));
+}
+
+HttpServer::~HttpServer() {
+    MHD_stop_daemon(daemon_);
+}
+
+std::uint16_t HttpServer::Port() const {
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    return info ? info->port : 0;
+}
+
+} // namespace velmora

@@ -1,0 +1,50 @@
+#pragma once
+// The world table over HTTP, through libmicrohttpd: a pool of threads, each
+// with its own epoll loop, limits on connections in all and per client
+// address, and a timeout for idle or slow clients. Writes one line per
+// request to the log: time, client, method, path (never the query, which
+// holds the player's e-mail address), status, bytes and milliseconds.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct MHD_Daemon;
+
+namespace velmora {
+
+class ScoreService;
+
+struct HttpOptions {
+    std::string Address = "127.0.0.1"; // IPv4, or IPv6 with or without brackets
+    std::uint16_t Port = 8080;         // 0: any free port
+    unsigned Threads = 0;              // 0: one per processor
+    unsigned ConnectionLimit = 4096;
+    unsigned PerAddressConnections = 128;
+    unsigned TimeoutSeconds = 15;
+    std::FILE* Log = stderr; // nullptr: no log
+};
+
+class HttpServer {
+public:
+    // Starts listening at once; throws std::runtime_error when it cannot.
+    // The service must outlive the server.
+    HttpServer(ScoreService& service, const HttpOptions& options);
+    // Stops listening and waits for the requests in progress.
+    ~HttpServer();
+
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // The port it listens on.
+    std::uint16_t Port() const;
+
+private:
+    MHD_Daemon* daemon_ = nullptr;
+    ScoreService& service_;
+    std::FILE* log_;
+
+    friend struct HttpGlue;
+};
+
+} // namespace velmora

@@ -1,0 +1,100 @@
+#include "server/ScoreService.h"
+
+#include "core/SubmissionQuery.h"
+#include "core/Text.h"
+#include "server/Pages.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* Html = "text/html; charset=utf-8";
+
+ServiceResponse Page(int status, std::string body) {
+    ServiceResponse r;
+    r.Status = status;
+    r.ContentType = Html;
+    r.Body = std::move(body);
+    r.Headers.emplace_back("Cache-Control", "no-store");
+    return r;
+}
+
+ServiceResponse Refused(int status, std::string_view headline, std::string_view message) {
+    return Page(status, ErrorPage(headline, message));
+}
+
+ScoreResult InUtf8(const SubmissionValues& v) {
+    return ScoreResult{Cp1252ToUtf8(v.Name),
+                       Cp1252ToUtf8(v.Program),
+                       Cp1252ToUtf8(v.Date),
+                       v.Points,
+                       v.Seconds,
+                       Cp1252ToUtf8(v.Note),
+                       Cp1252ToUtf8(v.Email),
+                       Cp1252ToUtf8(v.Time),
+                       Cp1252ToUtf8(v.Genre)};
+}
+
+} // namespace
+
+ServiceResponse ScoreService::Submit(std::string_view query, std::string_view client) {
+    if (!limiter_.Allow(client)) {
+        ServiceResponse r = Refused(429, "Troppi invii",
+                                    "Da questo indirizzo sono arrivati troppi risultati in un minuto. "
+                                    "Riprova fra un minuto.");
+        r.Headers.emplace_back("Retry-After", "60");
+        return r;
+    }
+    const QueryCheck check = CheckSubmissionQuery(query);
+    if (check.Fault != QueryFault::None)
+        return Refused(400, "Risultato non valido", FaultMessage(check.Fault, check.Field));
+    const ScoreResult result = InUtf8(check.Values);
+    const StoredResult stored = store_.Insert(result);
+    const std::vector<TableRow> best = store_.Best("", TableRows);
+    std::vector<TableRow> around;
+    if (stored.Place > TableRows)
+        around = store_.Around(stored.Id, 2, 2);
+    return Page(200, ThanksPage(result, stored, best, around));
+}
+
+ServiceResponse ScoreService::Handle(const ServiceRequest& request) {
+    if (request.Method != "GET" && request.Method != "HEAD") {
+        ServiceResponse r = Refused(405, "Richiesta non ammessa", "Questa pagina si può solo leggere.");
+        r.Headers.emplace_back("Allow", "GET, HEAD");
+        return r;
+    }
+    const std::size_t mark = request.Target.find('?');
+    const std::string_view path = request.Target.substr(0, mark);
+    const std::string_view query =
+        mark == std::string_view::npos ? std::string_view() : request.Target.substr(mark + 1);
+    try {
+        if (path == "/velmora.asp" && !query.empty())
+            return Submit(query, request.ClientAddress);
+        if (path == "/velmora.asp" || path == "/")
+            return Page(200, TablePage(store_.Best("", TableRows), -1));
+        if (path.size() == 9 && path.substr(0, 8) == "/genere-" && path[8] >= '0' &&
+            path[8] < static_cast<char>('0' + GenreNameList.size())) {
+            const int genre = path[8] - '0';
+            return Page(200, TablePage(store_.Best(Cp1252ToUtf8(GenreNameList[genre]), TableRows), genre));
+        }
+        if (path == "/velmora.css") {
+            ServiceResponse r{200, "text/css; charset=utf-8", std::string(StyleSheet()), {}};
+            r.Headers.emplace_back("Cache-Control", "public, max-age=3600");
+            return r;
+        }
+        if (path == "/banner.gif") {
+            ServiceResponse r{200, "image/gif", std::string(BannerGif()), {}};
+            r.Headers.emplace_back("Cache-Control", "public, max-age=3600");
+            return r;
+        }
+    } catch (const StoreError&) {
+        ServiceResponse r = Refused(503, "Servizio non disponibile",
+                                    "La tabella mondiale non è raggiungibile in questo momento. "
+                                    "Riprova fra qualche minuto.");
+        r.Headers.emplace_back("Retry-After", "60");
+        return r;
+    }
+    return Refused(404, "Pagina non trovata", "Questa pagina non esiste.");
+}
+
+} // namespace velmora
