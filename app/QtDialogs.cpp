@@ -4,14 +4,32 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "app/QtText.h"
 
 namespace velmora {
 
+namespace {
+// The window the box belongs to: the modal one in front, else the active
+// one. Parented so, the box is transient for it and stays above it whatever
+// the desktop does. Just after a box closes the desktop may not have given
+// the activation back yet: a box asked again at once goes to the same window.
+QWidget* Owner() {
+    static QPointer<QWidget> last;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr)
+        owner = QApplication::activeWindow();
+    if (owner == nullptr && last && last->isVisible())
+        owner = last;
+    last = owner;
+    return owner;
+}
+} // namespace
+
 std::optional<std::string> QtDialogs::InputBox(const std::string& prompt, const std::string& title,
                                                const std::string& proposed) {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(Owner());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQt(title));
     dialog.setLabelText(ToQt(prompt));
@@ -26,8 +44,7 @@ std::optional<std::string> QtDialogs::InputBox(const std::string& prompt, const 
 }
 
 void QtDialogs::MessageBox(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, ToQt(title), ToQt(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, ToQt(title), ToQt(text), QMessageBox::Ok, Owner());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

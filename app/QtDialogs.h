@@ -1,5 +1,6 @@
 #pragma once
-// Modal input and message boxes built from Qt's standard dialogs.
+// Modal input and message boxes built from Qt's standard dialogs, each
+// transient for the window it is shown over.
 
 #include "app/Platform.h"
 

@@ -9,6 +9,7 @@
 
 #include "app/Fonts.h"
 #include "app/PlatformServices.h"
+#include "app/Translations.h"
 #include "core/GameGlobals.h"
 #include "ui/AppContext.h"
 #include "ui/Form1.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     velmora::InstallFontSubstitutions();
+    velmora::InstallItalianTranslations();
     // Every file lies beside the program.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     app.setWindowIcon(QIcon("velmora.png"));

@@ -16,10 +16,9 @@ constexpr int ClientWidth = 7290;
 constexpr int ClientHeight = 4425;
 
 const char* const Notice =
-    "Velmora \xE8 un gioco pensato per i bambini che stanno imparando a leggere e a scrivere: "
-    "possono giocare con i nomi dei personaggi dei loro cartoni animati preferiti. "
-    "I nomi dei personaggi appartengono ai rispettivi proprietari e qui sono usati soltanto come parole da "
-    "ricomporre.\n";
+    "Velmora \xE8 un gioco per i bambini che imparano a leggere e a scrivere, con i nomi dei "
+    "personaggi dei loro cartoni preferiti. I nomi appartengono ai rispettivi proprietari: qui "
+    "sono solo parole da ricomporre.\n";
 const char* const AuthorCredit = "Un gioco di Morvel per i bambini";
 const char* const VersionLine = "Versione 1.0";
 

@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -93,4 +95,41 @@ TEST(QtDialogs, MessageBoxHasOnlyOkAndNoIcon) {
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(icon, QMessageBox::NoIcon);
     EXPECT_EQ(buttons, 1);
+}
+
+TEST(QtDialogs, BoxesSpeakItalianAndStayAboveTheWindowTheyAreShownOver) {
+    QWidget beneath;
+    beneath.setWindowTitle("Velmora");
+    beneath.show();
+    beneath.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != &beneath && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(QApplication::activeWindow(), &beneath);
+
+    QStringList buttons;
+    QWindow* owner = nullptr;
+    WhenModalShown([&](QWidget* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            buttons << b->text();
+        owner = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    QtDialogs().InputBox("Nome", "Velmora", "ANONIMO");
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Annulla", "OK"}));
+    EXPECT_EQ(owner, beneath.windowHandle());
+
+    buttons.clear();
+    owner = nullptr;
+    WhenModalShown([&](QWidget* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            buttons << b->text();
+        owner = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    QtDialogs().MessageBox("Velmora : risoluzione bassa", "Velmora");
+    EXPECT_EQ(buttons, QStringList{"OK"});
+    EXPECT_EQ(owner, beneath.windowHandle());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Fonts.h"
+#include "app/Translations.h"
 
 int main(int argc, char** argv) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     velmora::InstallFontSubstitutions();
+    velmora::InstallItalianTranslations();
     return RUN_ALL_TESTS();
 }
