@@ -100,8 +100,9 @@ public:
     virtual void Export(const std::function<void(const ExportedResult&)>& each) = 0;
 };
 
-// Opens the store that target names: a file name for SQLite (created with
-// its directory on first use). Does not migrate.
+// Opens the store that target names: a libpq connection string (a
+// postgresql:// address or key=value pairs) for PostgreSQL, else a file name
+// for SQLite (created with its directory on first use). Does not migrate.
 std::unique_ptr<Store> OpenStore(const std::string& target);
 
 } // namespace velmora

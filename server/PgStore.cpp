@@ -1,0 +1,628 @@
+#include "server/PgStore.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "server/Migrations.h"
+
+namespace velmora {
+
+namespace {
+
+// Held, for the migrating transaction, by the server that brings the schema
+// up to date; a second server starting at once waits for it.
+constexpr const char* LockMigrations = "SELECT pg_advisory_xact_lock(7308604897068083553)";
+
+// Stores the new ones among a batch of results (the arrays hold the batch's
+// nine values, one element per result), in the batch's order, and gives the
+// position in the batch and id of each stored one. One statement: one
+// commit, and one update of the counts.
+constexpr const char* InsertBatch = R"sql(
+WITH input AS (
+    SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::integer[], $5::integer[],
+                         $6::text[], $7::text[], $8::text[], $9::text[]) WITH ORDINALITY
+        AS i (name, program, day, points, seconds, note, email, time_of_day, genre, ord)
+), stored AS (
+    INSERT INTO results (name, program, day, points, seconds, note, email, time_of_day, genre)
+    SELECT name, program, day, points, seconds, note, email, time_of_day, genre FROM input ORDER BY ord
+    ON CONFLICT DO NOTHING
+    RETURNING id, name, program, day, points, seconds, note, email, time_of_day, genre
+)
+SELECT input.ord, stored.id
+FROM input JOIN stored USING (name, program, day, points, seconds, note, email, time_of_day, genre))sql";
+
+// The ids of results stored before, by the same arrays.
+constexpr const char* FindBatch = R"sql(
+SELECT i.ord, r.id
+FROM unnest($1::text[], $2::text[], $3::text[], $4::integer[], $5::integer[],
+            $6::text[], $7::text[], $8::text[], $9::text[]) WITH ORDINALITY
+    AS i (name, program, day, points, seconds, note, email, time_of_day, genre, ord)
+CROSS JOIN LATERAL (
+    SELECT id FROM results r
+    WHERE r.name = i.name AND r.program = i.program AND r.day = i.day AND r.points = i.points
+      AND r.seconds = i.seconds AND r.note = i.note AND r.email = i.email
+      AND r.time_of_day = i.time_of_day AND r.genre = i.genre
+) r)sql";
+
+// 1 + the shown results with more points + those with equal points stored
+// before, for the shown result r.
+#define VELMORA_PLACE_OF_R                                                                                   \
+    "1 + COALESCE((SELECT sum(c.n) FROM generate_series(0, 6) AS l (level) JOIN place_counts c"              \
+    " ON c.level = l.level AND c.node > (r.points >> (4 * l.level))"                                         \
+    " AND c.node <= ((r.points >> (4 * l.level)) | 15)), 0)::bigint"                                         \
+    " + (SELECT count(*) FROM results o WHERE NOT o.hidden AND o.points = r.points AND o.id < r.id)"
+
+constexpr const char* PlaceOfId =
+    "SELECT " VELMORA_PLACE_OF_R " FROM results r WHERE r.id = $1 AND NOT r.hidden";
+
+constexpr const char* BestOverall = R"sql(
+SELECT id, name, points, genre, day, note FROM results
+WHERE NOT hidden ORDER BY points DESC, id LIMIT $1)sql";
+
+constexpr const char* BestOfGenre = R"sql(
+SELECT id, name, points, genre, day, note FROM results
+WHERE NOT hidden AND genre = $2 ORDER BY points DESC, id LIMIT $1)sql";
+
+// The result $1 (side 0, with its place) and up to $2 shown results above
+// it (side -1) and $3 below it (side 1), each side from the nearest.
+constexpr const char* AroundId = R"sql(
+WITH s AS (
+    SELECT r.id, r.points, )sql" VELMORA_PLACE_OF_R R"sql( AS place
+    FROM results r WHERE r.id = $1 AND NOT r.hidden
+), above AS (
+    SELECT * FROM (
+        (SELECT r.id, r.name, r.points, r.genre, r.day, r.note FROM results r, s
+         WHERE NOT r.hidden AND r.points = s.points AND r.id < s.id ORDER BY r.points DESC, r.id DESC LIMIT $2)
+        UNION ALL
+        (SELECT r.id, r.name, r.points, r.genre, r.day, r.note FROM results r, s
+         WHERE NOT r.hidden AND r.points > s.points ORDER BY r.points ASC, r.id DESC LIMIT $2)
+    ) a ORDER BY points ASC, id DESC LIMIT $2
+), below AS (
+    SELECT * FROM (
+        (SELECT r.id, r.name, r.points, r.genre, r.day, r.note FROM results r, s
+         WHERE NOT r.hidden AND r.points = s.points AND r.id > s.id ORDER BY r.points DESC, r.id LIMIT $3)
+        UNION ALL
+        (SELECT r.id, r.name, r.points, r.genre, r.day, r.note FROM results r, s
+         WHERE NOT r.hidden AND r.points < s.points ORDER BY r.points DESC, r.id LIMIT $3)
+    ) b ORDER BY points DESC, id LIMIT $3
+)
+SELECT -1, id, name, points, genre, day, note, 0 FROM above
+UNION ALL
+SELECT 0, r.id, r.name, r.points, r.genre, r.day, r.note, s.place FROM results r JOIN s ON r.id = s.id
+UNION ALL
+SELECT 1, id, name, points, genre, day, note, 0 FROM below)sql";
+
+constexpr const char* HideResult = R"sql(
+WITH hidden AS (UPDATE results SET hidden = true WHERE id = $1 AND NOT hidden RETURNING id)
+SELECT EXISTS (SELECT 1 FROM results WHERE id = $1))sql";
+
+constexpr const char* ExportAll = R"sql(
+SELECT id, name, program, day, points, seconds, note, email, time_of_day, genre, hidden,
+       to_char(received AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS')
+FROM results ORDER BY id)sql";
+
+#undef VELMORA_PLACE_OF_R
+
+struct ResultClearer {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using PgResult = std::unique_ptr<PGresult, ResultClearer>;
+
+// A failure of the database, with its SQLSTATE ("" when the connection
+// itself failed).
+class PgError : public StoreError {
+public:
+    PgError(const std::string& message, std::string state) : StoreError(message), State(std::move(state)) {}
+    std::string State;
+};
+
+constexpr const char* DeadlockDetected = "40P01";
+
+std::string FirstLine(std::string text) {
+    const std::size_t end = text.find('\n');
+    if (end != std::string::npos)
+        text.resize(end);
+    return text;
+}
+
+std::int64_t Int(const PGresult* r, int row, int column) {
+    return std::strtoll(PQgetvalue(r, row, column), nullptr, 10);
+}
+
+std::string Text(const PGresult* r, int row, int column) {
+    return std::string(PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column)));
+}
+
+// The columns id, name, points, genre, day, note from first.
+TableRow Row(const PGresult* r, int row, int first, std::int64_t place) {
+    return TableRow{Int(r, row, first),      place,
+                    Text(r, row, first + 1), static_cast<std::int32_t>(Int(r, row, first + 2)),
+                    Text(r, row, first + 3), Text(r, row, first + 4),
+                    Text(r, row, first + 5)};
+}
+
+// An array value in PostgreSQL's text form: each element in double quotes,
+// with backslash and double quote escaped. Bound as a value, never part of
+// the statement.
+class ArrayText {
+public:
+    void Add(std::string_view element) {
+        out_ += out_.empty() ? "{\"" : ",\"";
+        for (char c : element) {
+            if (c == '"' || c == '\\')
+                out_ += '\\';
+            out_ += c;
+        }
+        out_ += '"';
+    }
+    void Add(std::int32_t number) {
+        out_ += out_.empty() ? "{" : ",";
+        out_ += std::to_string(number);
+    }
+    std::string Done() const { return out_.empty() ? "{}" : out_ + "}"; }
+
+private:
+    std::string out_;
+};
+
+// The nine arrays of a batch, as InsertBatch and FindBatch bind them.
+std::vector<std::string> BatchArrays(const std::vector<const ScoreResult*>& results) {
+    ArrayText a[9];
+    for (const ScoreResult* r : results) {
+        a[0].Add(r->Name);
+        a[1].Add(r->Program);
+        a[2].Add(r->Date);
+        a[3].Add(r->Points);
+        a[4].Add(r->Seconds);
+        a[5].Add(r->Note);
+        a[6].Add(r->Email);
+        a[7].Add(r->Time);
+        a[8].Add(r->Genre);
+    }
+    std::vector<std::string> arrays;
+    for (const ArrayText& t : a)
+        arrays.push_back(t.Done());
+    return arrays;
+}
+
+auto Key(const ScoreResult& r) {
+    return std::tie(r.Name, r.Program, r.Date, r.Points, r.Seconds, r.Note, r.Email, r.Time, r.Genre);
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+} // namespace
+
+// One connection with the statements it has prepared, used by one thread at
+// a time.
+class PgConnection {
+public:
+    PgConnection(const std::vector<const char*>& keywords, const std::vector<std::string>& values) {
+        std::vector<const char*> k(keywords), v;
+        for (const std::string& value : values)
+            v.push_back(value.c_str());
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        c_ = PQconnectdbParams(k.data(), v.data(), 0);
+        if (!c_ || PQstatus(c_) != CONNECTION_OK) {
+            const std::string message = c_ ? FirstLine(PQerrorMessage(c_)) : "out of memory";
+            PQfinish(c_);
+            throw PgError("cannot connect to the database: " + message, "");
+        }
+        PQsetNoticeProcessor(c_, IgnoreNotice, nullptr);
+    }
+    ~PgConnection() { PQfinish(c_); }
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    bool Broken() const { return PQstatus(c_) != CONNECTION_OK; }
+
+    // Runs statements that bind nothing.
+    PgResult Exec(const char* sql) { return Check(PQexec(c_, sql)); }
+
+    // Runs sql (prepared once per connection) with params bound as text.
+    PgResult Run(const char* sql, const std::vector<std::string>& params) {
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) {
+            std::string name = "v" + std::to_string(prepared_.size() + 1);
+            Check(PQprepare(c_, name.c_str(), sql, 0, nullptr));
+            found = prepared_.emplace(sql, std::move(name)).first;
+        }
+        std::vector<const char*> values;
+        for (const std::string& p : params)
+            values.push_back(p.c_str());
+        return Check(PQexecPrepared(c_, found->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                    nullptr, nullptr, 0));
+    }
+
+    // Sends sql for its rows one at a time; Next gives each (nullptr after
+    // the last).
+    void Stream(const char* sql) {
+        if (!PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c_))
+            throw PgError("query: " + FirstLine(PQerrorMessage(c_)), "");
+    }
+    PgResult Next() {
+        PgResult r(PQgetResult(c_));
+        if (!r)
+            return r;
+        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+            // The end of the rows; drain what follows.
+            while (PgResult rest{PQgetResult(c_)}) {
+            }
+            return nullptr;
+        }
+        if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE) {
+            const PgError error = Error(r.get());
+            while (PgResult rest{PQgetResult(c_)}) {
+            }
+            throw error;
+        }
+        return r;
+    }
+
+private:
+    PgResult Check(PGresult* raw) {
+        PgResult r(raw);
+        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            return r;
+        throw Error(r.get());
+    }
+
+    // The primary message only: the details may quote stored values.
+    PgError Error(const PGresult* r) const {
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        return PgError(std::string("database: ") + (primary ? primary : FirstLine(PQerrorMessage(c_))),
+                       state ? state : "");
+    }
+
+    PGconn* c_ = nullptr;
+    std::unordered_map<const char*, std::string> prepared_;
+};
+
+struct PgStore::Pending {
+    const ScoreResult* Result;
+    StoredResult Out;
+    std::exception_ptr Error;
+    bool Done = false;
+};
+
+// A pooled connection held for one call; given back unless it broke.
+class PgStore::Lease {
+public:
+    Lease(PgStore& store, std::unique_ptr<PgConnection> c) : store_(store), c_(std::move(c)) {}
+    Lease(Lease&& other) noexcept = default;
+    ~Lease() {
+        if (c_)
+            store_.GiveBack(std::move(c_));
+    }
+    PgConnection& operator*() { return *c_; }
+
+private:
+    PgStore& store_;
+    std::unique_ptr<PgConnection> c_;
+};
+
+bool IsPgConnectionString(const std::string& target) {
+    if (target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0)
+        return true;
+    if (target.find('=') == std::string::npos)
+        return false;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(target.c_str(), &error);
+    PQfreemem(error);
+    PQconninfoFree(options);
+    return options != nullptr;
+}
+
+PgStore::PgStore(const std::string& connection) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
+    if (!options) {
+        // libpq's message may quote the string, password and all.
+        PQfreemem(error);
+        throw StoreError("the database connection string is not valid");
+    }
+    bool password = false, timeout = false, application = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const std::string keyword = o->keyword;
+        if (keyword == "password" && *o->val)
+            password = true;
+        timeout = timeout || keyword == "connect_timeout";
+        application = application || keyword == "application_name";
+        keywords_.push_back(o->keyword); // static strings of libpq
+        values_.emplace_back(o->val);
+    }
+    PQconninfoFree(options);
+    if (password)
+        throw StoreError("the database connection string holds a password: give it in PGPASSWORD or a "
+                         "password file (PGPASSFILE or ~/.pgpass) instead, where no command line or log "
+                         "shows it");
+    // A database that does not answer is told within seconds, not after the
+    // system's TCP timeout.
+    if (!timeout) {
+        keywords_.push_back("connect_timeout");
+        values_.emplace_back("5");
+    }
+    if (!application) {
+        keywords_.push_back("application_name");
+        values_.emplace_back("velmora-scores");
+    }
+    writer_ = std::make_unique<PgConnection>(keywords_, values_);
+}
+
+PgStore::~PgStore() = default;
+
+PgStore::Lease PgStore::Connection() {
+    std::unique_lock<std::mutex> lock(poolMutex_);
+    poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < MaxConnections - 1; });
+    if (!idle_.empty()) {
+        std::unique_ptr<PgConnection> c = std::move(idle_.back());
+        idle_.pop_back();
+        return Lease(*this, std::move(c));
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        return Lease(*this, std::make_unique<PgConnection>(keywords_, values_));
+    } catch (...) {
+        lock.lock();
+        --open_;
+        poolFree_.notify_one();
+        throw;
+    }
+}
+
+void PgStore::GiveBack(std::unique_ptr<PgConnection> c) {
+    std::lock_guard<std::mutex> lock(poolMutex_);
+    if (c->Broken()) {
+        // The database went away: the idle ones are as dead as this one.
+        open_ -= static_cast<int>(idle_.size()) + 1;
+        idle_.clear();
+        c.reset();
+        poolFree_.notify_all();
+        return;
+    }
+    idle_.push_back(std::move(c));
+    poolFree_.notify_one();
+}
+
+template <typename Work> auto PgStore::WithConnection(Work&& work) {
+    for (int attempt = 0;; ++attempt) {
+        Lease lease = Connection();
+        try {
+            return work(*lease);
+        } catch (const PgError& e) {
+            // A connection the database dropped while it sat idle; the next
+            // one is made anew (GiveBack throws away every idle one).
+            if (attempt == 0 && e.State.empty() && (*lease).Broken())
+                continue;
+            throw;
+        }
+    }
+}
+
+void PgStore::Migrate() {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (!writer_ || writer_->Broken())
+        writer_ = std::make_unique<PgConnection>(keywords_, values_);
+    PgConnection& c = *writer_;
+    c.Exec("BEGIN");
+    try {
+        c.Exec(LockMigrations);
+        c.Exec(MigrationTableSql(SqlDialect::Postgres));
+        const std::int64_t current = Int(c.Exec(CurrentVersionSql).get(), 0, 0);
+        ApplyMigrations(
+            SqlDialect::Postgres, current, [&](const char* sql) { c.Exec(sql); },
+            [&](int version) {
+                c.Run("INSERT INTO schema_migrations (version) VALUES ($1)", {std::to_string(version)});
+            });
+        c.Exec("COMMIT");
+    } catch (...) {
+        if (!c.Broken()) {
+            try {
+                c.Exec("ROLLBACK");
+            } catch (const StoreError&) {
+            }
+        }
+        throw;
+    }
+}
+
+void PgStore::CommitBatch(std::vector<Pending*>& batch) {
+    // Each distinct result once, in one order for every server, so that two
+    // batches holding the same results never wait for each other in a circle.
+    std::vector<const ScoreResult*> distinct;
+    for (Pending* p : batch)
+        distinct.push_back(p->Result);
+    std::sort(distinct.begin(), distinct.end(),
+              [](const ScoreResult* a, const ScoreResult* b) { return Key(*a) < Key(*b); });
+    distinct.erase(std::unique(distinct.begin(), distinct.end(),
+                               [](const ScoreResult* a, const ScoreResult* b) { return Key(*a) == Key(*b); }),
+                   distinct.end());
+    std::vector<std::int64_t> ids(distinct.size(), 0);
+    std::vector<bool> stored(distinct.size(), false);
+    try {
+        for (int attempt = 0;; ++attempt) {
+            try {
+                if (!writer_ || writer_->Broken())
+                    writer_ = std::make_unique<PgConnection>(keywords_, values_);
+                std::fill(ids.begin(), ids.end(), 0);
+                std::fill(stored.begin(), stored.end(), false);
+                PgResult inserted = writer_->Run(InsertBatch, BatchArrays(distinct));
+                for (int i = 0; i < PQntuples(inserted.get()); ++i) {
+                    const auto at = static_cast<std::size_t>(Int(inserted.get(), i, 0) - 1);
+                    ids.at(at) = Int(inserted.get(), i, 1);
+                    stored[at] = true;
+                }
+                std::vector<const ScoreResult*> before;
+                std::vector<std::size_t> where;
+                for (std::size_t i = 0; i < distinct.size(); ++i) {
+                    if (!ids[i]) {
+                        before.push_back(distinct[i]);
+                        where.push_back(i);
+                    }
+                }
+                if (!before.empty()) {
+                    PgResult found = writer_->Run(FindBatch, BatchArrays(before));
+                    for (int i = 0; i < PQntuples(found.get()); ++i)
+                        ids[where.at(static_cast<std::size_t>(Int(found.get(), i, 0) - 1))] =
+                            Int(found.get(), i, 1);
+                }
+                break;
+            } catch (const PgError& e) {
+                // A deadlock the database broke, or a connection that was
+                // dropped since the last batch: the batch again. Storing is
+                // idempotent, so a batch whose commit was lost with the
+                // connection is found stored the second time.
+                const bool dropped = e.State.empty() && writer_ && writer_->Broken() && attempt == 0;
+                if ((e.State == DeadlockDetected && attempt < 5) || dropped)
+                    continue;
+                throw;
+            }
+        }
+        if (std::find(ids.begin(), ids.end(), 0) != ids.end())
+            throw StoreError("a result was neither stored nor found");
+        for (Pending* p : batch) {
+            const auto at =
+                static_cast<std::size_t>(std::lower_bound(distinct.begin(), distinct.end(), p->Result,
+                                                          [](const ScoreResult* a, const ScoreResult* b) {
+                                                              return Key(*a) < Key(*b);
+                                                          }) -
+                                         distinct.begin());
+            p->Out.Id = ids[at];
+            // Of equal results in one batch, the first is the new one.
+            p->Out.New = stored[at];
+            stored[at] = false;
+        }
+    } catch (...) {
+        for (Pending* p : batch)
+            p->Error = std::current_exception();
+    }
+}
+
+StoredResult PgStore::Insert(const ScoreResult& result) {
+    Pending mine{&result, {}, nullptr};
+    {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        queue_.push_back(&mine);
+        queueDone_.wait(lock, [&] { return mine.Done || !committing_; });
+        // Either a commit took this result along, or this thread commits
+        // everything that is waiting, its own result included.
+        while (!mine.Done) {
+            committing_ = true;
+            std::vector<Pending*> batch(queue_.begin(), queue_.end());
+            queue_.clear();
+            lock.unlock();
+            CommitBatch(batch);
+            lock.lock();
+            for (Pending* p : batch)
+                p->Done = true;
+            committing_ = false;
+            queueDone_.notify_all();
+        }
+    }
+    if (mine.Error)
+        std::rethrow_exception(mine.Error);
+    mine.Out.Place = PlaceOf(mine.Out.Id);
+    return mine.Out;
+}
+
+std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
+    return WithConnection([&](PgConnection& c) {
+        PgResult r = genre.empty() ? c.Run(BestOverall, {std::to_string(count)})
+                                   : c.Run(BestOfGenre, {std::to_string(count), std::string(genre)});
+        std::vector<TableRow> rows;
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            rows.push_back(Row(r.get(), i, 0, i + 1));
+        return rows;
+    });
+}
+
+std::vector<TableRow> PgStore::Around(std::int64_t id, int before, int after) {
+    return WithConnection([&](PgConnection& c) {
+        PgResult r = c.Run(AroundId, {std::to_string(id), std::to_string(before), std::to_string(after)});
+        std::vector<TableRow> above, below, self;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            const std::int64_t side = Int(r.get(), i, 0);
+            (side < 0 ? above : side > 0 ? below : self).push_back(Row(r.get(), i, 1, Int(r.get(), i, 7)));
+        }
+        std::vector<TableRow> rows;
+        if (self.empty())
+            return rows;
+        const std::int64_t place = self[0].Place;
+        // Each side nearest first: above by points rising, below falling.
+        std::sort(above.begin(), above.end(), [](const TableRow& a, const TableRow& b) {
+            return std::tie(a.Points, b.Id) < std::tie(b.Points, a.Id);
+        });
+        std::sort(below.begin(), below.end(), [](const TableRow& a, const TableRow& b) {
+            return std::tie(b.Points, a.Id) < std::tie(a.Points, b.Id);
+        });
+        for (std::size_t i = above.size(); i-- > 0;) {
+            above[i].Place = place - static_cast<std::int64_t>(i) - 1;
+            rows.push_back(std::move(above[i]));
+        }
+        rows.push_back(std::move(self[0]));
+        for (std::size_t i = 0; i < below.size(); ++i) {
+            below[i].Place = place + static_cast<std::int64_t>(i) + 1;
+            rows.push_back(std::move(below[i]));
+        }
+        return rows;
+    });
+}
+
+std::int64_t PgStore::PlaceOf(std::int64_t id) {
+    return WithConnection([&](PgConnection& c) {
+        PgResult r = c.Run(PlaceOfId, {std::to_string(id)});
+        return PQntuples(r.get()) ? Int(r.get(), 0, 0) : std::int64_t{0};
+    });
+}
+
+bool PgStore::Hide(std::int64_t id) {
+    return WithConnection([&](PgConnection& c) {
+        PgResult r = c.Run(HideResult, {std::to_string(id)});
+        return Text(r.get(), 0, 0) == "t";
+    });
+}
+
+void PgStore::Export(const std::function<void(const ExportedResult&)>& each) {
+    Lease lease = Connection();
+    PgConnection& c = *lease;
+    c.Stream(ExportAll);
+    // Whatever each throws, the connection is left with no rows unread.
+    struct Drain {
+        PgConnection& C;
+        ~Drain() {
+            try {
+                while (C.Next()) {
+                }
+            } catch (const StoreError&) {
+            }
+        }
+    } drain{c};
+    while (PgResult r = c.Next()) {
+        ExportedResult e;
+        e.Id = Int(r.get(), 0, 0);
+        e.Result = ScoreResult{Text(r.get(), 0, 1),
+                               Text(r.get(), 0, 2),
+                               Text(r.get(), 0, 3),
+                               static_cast<std::int32_t>(Int(r.get(), 0, 4)),
+                               static_cast<std::int32_t>(Int(r.get(), 0, 5)),
+                               Text(r.get(), 0, 6),
+                               Text(r.get(), 0, 7),
+                               Text(r.get(), 0, 8),
+                               Text(r.get(), 0, 9)};
+        e.Hidden = Text(r.get(), 0, 10) == "t";
+        e.Received = Text(r.get(), 0, 11);
+        each(e);
+    }
+}
+
+} // namespace velmora

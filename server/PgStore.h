@@ -1,0 +1,80 @@
+#pragma once
+// The world table in a PostgreSQL database, through libpq, shared by any
+// number of page servers at once: the database alone decides what is
+// stored (a unique key on the nine values), the ids and so the order of
+// equal points, and the places (a table of counts kept by triggers).
+//
+// Writes from many threads are committed together: the first caller to find
+// no commit running takes every waiting result into one statement, so one
+// commit (one flush of the log) serves them all. Reads use a pool of
+// connections, made as needed. A connection the database dropped is made
+// again on its next use, so the store serves again as soon as the database
+// is back; until then every call throws StoreError.
+//
+// The connection string is libpq's (key=value pairs or a postgresql://
+// address). It must not carry a password: libpq takes it from PGPASSWORD or
+// a password file (PGPASSFILE, ~/.pgpass), so that it shows on no command
+// line and in no log.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/Store.h"
+
+namespace velmora {
+
+class PgConnection;
+
+class PgStore : public Store {
+public:
+    // At most this many connections per store, the writer's included.
+    static constexpr int MaxConnections = 32;
+
+    // Checks the connection string and connects once (so that a wrong one
+    // is told at start); throws StoreError, never naming a password.
+    explicit PgStore(const std::string& connection);
+    ~PgStore() override;
+
+    void Migrate() override;
+    StoredResult Insert(const ScoreResult& result) override;
+    std::vector<TableRow> Best(std::string_view genre, int count) override;
+    std::vector<TableRow> Around(std::int64_t id, int before, int after) override;
+    std::int64_t PlaceOf(std::int64_t id) override;
+    bool Hide(std::int64_t id) override;
+    void Export(const std::function<void(const ExportedResult&)>& each) override;
+
+private:
+    struct Pending;
+    class Lease;
+
+    void CommitBatch(std::vector<Pending*>& batch);
+    Lease Connection();
+    void GiveBack(std::unique_ptr<PgConnection> c);
+    // Runs work on a pooled connection; once more on a new connection when
+    // the database had dropped the one it was given.
+    template <typename Work> auto WithConnection(Work&& work);
+
+    std::vector<const char*> keywords_;
+    std::vector<std::string> values_;
+
+    std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<std::unique_ptr<PgConnection>> idle_;
+    int open_ = 0;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueDone_;
+    std::deque<Pending*> queue_;
+    bool committing_ = false;
+    std::unique_ptr<PgConnection> writer_;
+};
+
+// Whether target is a libpq connection string rather than a file name: a
+// postgresql:// or postgres:// address, or key=value pairs libpq knows.
+bool IsPgConnectionString(const std::string& target);
+
+} // namespace velmora
