@@ -88,7 +88,8 @@ public:
 class Process {
 public:
     virtual ~Process() = default;
-    // The directory that holds the executable.
+    // The program's own directory: the one that holds its content, beside
+    // the executable or in the installed game's share directory.
     virtual std::string ProgramDirectory() const = 0;
     virtual void SetCurrentDirectory(const std::string& dir) = 0;
     // Ends the program at once: no window's unload handler runs.
@@ -99,7 +100,8 @@ public:
 struct Services {
     Clock& clock;
     RandomSource& random;
-    FileLookup& files;
+    FileLookup& files;       // the game's content, in the current directory
+    FileLookup& playerFiles; // velmora.ini and velmora.sco, in the player's data directory
     Sound& sound;
     Desktop& desktop;
     ScreenMetrics& screen;

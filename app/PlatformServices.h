@@ -3,6 +3,7 @@
 // one line. Make the QApplication first: the sound service asks Qt for the
 // audio devices when it is built.
 
+#include "app/GameDirectories.h"
 #include "app/Platform.h"
 #include "app/QtDesktop.h"
 #include "app/QtDialogs.h"
@@ -17,7 +18,11 @@
 namespace velmora {
 
 struct RealServices {
+    // The directories found for this executable.
     RealServices();
+    // Content read from dirs.Content (the program's own directory, made
+    // current by the start window), the player's files kept in dirs.Player.
+    explicit RealServices(const GameDirectories& dirs);
     RealServices(const RealServices&) = delete;
     RealServices& operator=(const RealServices&) = delete;
 
@@ -26,6 +31,7 @@ struct RealServices {
     SystemClock clock;
     TimeStirredRandom random;
     DirectoryFileLookup files;
+    DirectoryFileLookup playerFiles;
     QtSound sound{files};
     QtDesktop desktop{files};
     QtScreenMetrics screen;

@@ -10,24 +10,18 @@
 
 namespace velmora {
 
-namespace {
-
-QString RealProgramDirectory() {
-    return QCoreApplication::applicationDirPath();
-}
-
-} // namespace
+QtProcess::QtProcess(QString ownDirectory)
+    : own_(ownDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(ownDirectory)) {}
 
 std::string QtProcess::ProgramDirectory() const {
-    return FromQt(RealProgramDirectory());
+    return FromQt(own_);
 }
 
 void QtProcess::SetCurrentDirectory(const std::string& dir) {
     // The program's own directory is entered by its real name: its text in
     // the code page may have lost characters.
-    const QString real = RealProgramDirectory();
-    if (!real.isEmpty() && dir == FromQt(real)) {
-        QDir::setCurrent(real);
+    if (!own_.isEmpty() && dir == FromQt(own_)) {
+        QDir::setCurrent(own_);
         return;
     }
     QString path = ToQt(dir);

@@ -1,5 +1,5 @@
 #pragma once
-// The running program: its directory, the current directory, and ending.
+// The running program: its own directory, the current directory, and ending.
 
 #include <QString>
 
@@ -9,7 +9,11 @@ namespace velmora {
 
 class QtProcess : public Process {
 public:
-    // The executable's directory as Windows-1252 text.
+    // ownDirectory is the game's own directory, the one that holds its
+    // content (see GameDirectories.h); by default the executable's.
+    explicit QtProcess(QString ownDirectory = QString());
+
+    // The game's own directory as Windows-1252 text.
     std::string ProgramDirectory() const override;
     // Makes dir current; a '\' separates directories. The text that
     // ProgramDirectory returned always reaches the real directory, even when
@@ -19,6 +23,9 @@ public:
     // Flushes the output streams and ends the process with code 0 at once:
     // no exit handler, destructor or window's unload handler runs.
     [[noreturn]] void EndNow() override;
+
+private:
+    QString own_;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/Fonts.h"
+#include "app/GameDirectories.h"
 #include "app/PlatformServices.h"
 #include "app/Translations.h"
 #include "core/GameGlobals.h"
@@ -36,12 +37,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     velmora::InstallFontSubstitutions();
     velmora::InstallItalianTranslations();
-    // Every file lies beside the program.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The desktop links the windows to the menu entry of this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    // The content directory is the game's own: everything it reads lies
+    // there. The player's files go there too when it is writable, else to
+    // the player's data directory.
+    const velmora::GameDirectories dirs = velmora::FindGameDirectories();
+    QDir::setCurrent(QString::fromStdString(dirs.Content.string()));
     app.setWindowIcon(QIcon("velmora.png"));
 
     velmora::GameGlobals globals;
-    velmora::RealServices services;
+    velmora::RealServices services(dirs);
     velmora::AppContext ctx(globals, services.services());
     ctx.form1().Show();
     return app.exec();

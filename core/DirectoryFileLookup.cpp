@@ -69,13 +69,26 @@ std::optional<fs::path> Resolve(const fs::path& dir, const std::string& componen
     return dir / *best;
 }
 
+// Creates dir and its missing parents with access for the user alone, as
+// the desktop's rules for per-user data ask; failures show at the write.
+void CreateDirectoryForUser(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec))
+        return;
+    const fs::path parent = dir.parent_path();
+    if (!parent.empty() && parent != dir)
+        CreateDirectoryForUser(parent);
+    if (fs::create_directory(dir, ec))
+        fs::permissions(dir, fs::perms::owner_all, ec);
+}
+
 } // namespace
 
 std::optional<fs::path> DirectoryFileLookup::Find(const std::string& name) const {
     const std::vector<std::string> parts = Components(name);
     if (parts.empty())
         return std::nullopt;
-    fs::path current = IsSeparator(name.front()) ? fs::path("/") : fs::path();
+    fs::path current = IsSeparator(name.front()) ? fs::path("/") : dir_;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::optional<fs::path> next = Resolve(current, parts[i], i + 1 == parts.size());
         if (!next)
@@ -96,7 +109,12 @@ fs::path ResolveForWriting(const FileLookup& files, const std::string& name) {
     for (char& c : slashed)
         if (c == '\\')
             c = '/';
-    return fs::path(Cp1252ToUtf8(slashed));
+    const fs::path given(Cp1252ToUtf8(slashed));
+    const fs::path dir = files.Directory();
+    if (dir.empty() || given.is_absolute())
+        return given;
+    CreateDirectoryForUser(dir);
+    return dir / given;
 }
 
 } // namespace velmora

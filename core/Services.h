@@ -40,6 +40,9 @@ public:
     // case-insensitive match in the same directory. A '\' separates
     // directories. Returns nothing when no ordinary file matches.
     virtual std::optional<std::filesystem::path> Find(const std::string& name) const = 0;
+    // The directory that names without one stand for; empty for the current
+    // directory.
+    virtual std::filesystem::path Directory() const { return {}; }
 };
 
 } // namespace velmora

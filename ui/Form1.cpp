@@ -185,7 +185,7 @@ void Form1::Form_Load() {
 
     g().HelpPercentChoice = -1;
     s().process.SetCurrentDirectory(dir);
-    LoadSettings(g(), s().files);
+    LoadSettings(g(), s().playerFiles);
     ctx_.form2();
     PlaySoundEffect(g(), s().sound, "00");
 }
@@ -249,7 +249,7 @@ void Form1::Text1_Change() {
 }
 
 void Form1::Text1_LostFocus() {
-    SaveSettings(g(), s().files);
+    SaveSettings(g(), s().playerFiles);
 }
 
 void Form1::Command1_Click() {

@@ -190,7 +190,7 @@ void Form4::UpdateRecords() {
     RecordsTable& table = ctx_.Records;
     const bool newResult = gg.RecordNewResult != False;
     const RecordsUpdate update =
-        UpdateRecordsTable(table, s().files, newResult, gg.PlayerName, gg.Score, GenreName(gg));
+        UpdateRecordsTable(table, s().playerFiles, newResult, gg.PlayerName, gg.Score, GenreName(gg));
     RankNumber = update.Rank;
     RankFound = update.RankFound;
 

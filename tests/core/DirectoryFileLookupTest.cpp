@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/DirectoryFileLookup.h"
+#include "core/GameGlobals.h"
+#include "core/Records.h"
+#include "core/Settings.h"
 #include "support/CoreDoubles.h"
 
 using namespace velmora;
@@ -81,4 +86,64 @@ TEST_F(LookupTest, WritingUsesTheExistingFileElseTheNameAsGiven) {
     EXPECT_EQ(files.ForWriting("velmora.ini").generic_string(), "Velmora.INI");
     EXPECT_EQ(files.ForWriting("velmora.sco").generic_string(), "velmora.sco");
     EXPECT_EQ(ResolveForWriting(files, "a\\b.txt").generic_string(), "a/b.txt");
+}
+
+// A lookup with a directory of its own (the player's data directory):
+// names resolve there whatever the current directory, and the first write
+// creates it, parents and all, for the user alone.
+TEST_F(LookupTest, OwnDirectoryResolvesThereAndIsCreatedByTheFirstWrite) {
+    const fs::path player = dir.Path() / "home" / ".local" / "share" / "velmora";
+    const DirectoryFileLookup own(player);
+    dir.Write("velmora.ini", "beside the program");
+    EXPECT_EQ(own.Directory(), player);
+    EXPECT_FALSE(own.Find("velmora.ini"));
+    EXPECT_FALSE(fs::exists(player)); // finding creates nothing
+
+    EXPECT_EQ(own.ForWriting("velmora.ini"), player / "velmora.ini");
+    EXPECT_EQ(ResolveForWriting(own, "sub\\b.txt"), player / "sub/b.txt");
+    ASSERT_TRUE(fs::is_directory(player));
+    for (const fs::path& made : {player, player.parent_path(), player.parent_path().parent_path()})
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+    EXPECT_EQ(ResolveForWriting(own, "/abs/x.txt"), fs::path("/abs/x.txt"));
+
+    dir.Write("home/.local/share/velmora/VELMORA.SCO", "s");
+    fs::current_path(fs::temp_directory_path());
+    std::optional<fs::path> found = own.Find("velmora.sco");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, player / "VELMORA.SCO");
+    EXPECT_EQ(own.ForWriting("velmora.sco"), player / "VELMORA.SCO");
+    fs::current_path(dir.Path());
+}
+
+// The settings and the records, written through such a lookup, land in its
+// directory (the records' temporary file beside them) and read back.
+TEST_F(LookupTest, SettingsAndRecordsRoundTripThroughAnOwnDirectory) {
+    const fs::path player = dir.Path() / "data" / "velmora";
+    const DirectoryFileLookup own(player);
+    GameGlobals g;
+    g.PlayerName = "PIPPO";
+    g.SoundOn = 0;
+    ASSERT_TRUE(SaveSettings(g, own));
+    RecordsTable table;
+    EnterResult(table, "PIPPO", 1200, "Digimon");
+    SortRecords(table);
+    ASSERT_TRUE(WriteRecordsFile(table, own));
+
+    EXPECT_EQ(dir.Read("data/velmora/velmora.ini"), "Nome=PIPPO\r\nSuono=0\r\n");
+    EXPECT_EQ(dir.Read("data/velmora/velmora.sco").substr(0, 28), "PIPPO      1200    Digimon\r\n");
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(player))
+        entries.push_back(e.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"velmora.ini", "velmora.sco"}));
+    EXPECT_FALSE(dir.Exists("velmora.ini"));
+    EXPECT_FALSE(dir.Exists("velmora.sco"));
+
+    GameGlobals back;
+    LoadSettings(back, own);
+    EXPECT_EQ(back.PlayerName, "PIPPO");
+    EXPECT_EQ(back.SoundOn, 0);
+    RecordsTable read;
+    EXPECT_EQ(ReadRecordsFile(read, own), RecordsRead::Read);
+    EXPECT_EQ(read.RecordPoints[1], 1200);
 }

@@ -41,14 +41,17 @@ struct UiHarness {
     FakeClock ClockDouble;
     ScriptedRandom RandomDouble;
     DirectoryFileLookup Files;
+    // The player's files: by default beside the content, in the program
+    // directory; a test may give it a directory of its own before Start().
+    DirectoryFileLookup PlayerFiles;
     RecordingSound SoundDouble;
     RecordingDesktop DesktopDouble;
     FakeScreen Screen;
     PlainPictureLoader Pictures{Files};
     ScriptedDialogs DialogsDouble;
     RecordingProcess ProcessDouble;
-    Services S{ClockDouble, RandomDouble, Files,         SoundDouble,  DesktopDouble,
-               Screen,      Pictures,     DialogsDouble, ProcessDouble};
+    Services S{ClockDouble,   RandomDouble, Files,    PlayerFiles,   SoundDouble,
+               DesktopDouble, Screen,       Pictures, DialogsDouble, ProcessDouble};
     std::unique_ptr<AppContext> Ctx;
 
     UiHarness();

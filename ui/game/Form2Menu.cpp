@@ -88,13 +88,13 @@ void Form2::Nome_Click() {
             gg.PlayerName = "Anonimo";
     } while (gg.PlayerName.size() > MaxPlayerNameLength);
     setWindowTitle(ToQt("Velmora (" + gg.PlayerName + ") "));
-    SaveSettings(gg, s().files);
+    SaveSettings(gg, s().playerFiles);
 }
 
 void Form2::menusuono_Click() {
     // The entry is checkable: choosing it has already inverted its mark.
     g().SoundOn = menusuono->isChecked() ? True : False;
-    SaveSettings(g(), s().files);
+    SaveSettings(g(), s().playerFiles);
 }
 
 void Form2::Difficolt_Click() {

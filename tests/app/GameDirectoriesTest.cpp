@@ -1,0 +1,106 @@
+// Where the game finds its content and keeps the player's files, for a build
+// tree, an unpacked or installed game, and a read-only installation.
+
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/GameDirectories.h"
+#include "app/QtProcess.h"
+#include "support/CoreDoubles.h"
+
+using namespace velmora;
+using velmora::testing::TempDir;
+namespace fs = std::filesystem;
+
+TEST(GameDirectories, ContentIsBesideTheExecutableElseInTheInstalledShareDirectory) {
+    TempDir temp;
+    // Each layout: the files present under the scratch root, the executable's
+    // directory, and the content directory expected (relative to the root).
+    struct Case {
+        std::vector<std::string> files;
+        std::string exe, content;
+    } cases[] = {
+        {{"build/velmora.dat", "build/velmora"}, "build", "build"},
+        {{"p/games/velmora", "p/share/velmora/velmora.dat"}, "p/games", "p/share/velmora"},
+        {{"q/bin/velmora", "q/share/velmora/velmora.dat"}, "q/bin", "q/share/velmora"},
+        // Both: the copy beside the executable wins, as in a build tree.
+        {{"r/games/velmora.dat", "r/share/velmora/velmora.dat"}, "r/games", "r/games"},
+        // Neither: the executable's directory, where the game reports the
+        // missing word list.
+        {{"s/games/velmora", "s/share/velmora/00.wmf"}, "s/games", "s/games"},
+        // A directory named like the word list does not count.
+        {{"t/games/velmora", "t/share/velmora/velmora.dat/x"}, "t/games", "t/games"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& f : c.files)
+            temp.Write(f, "x");
+        EXPECT_EQ(ContentDirectory(temp.Path() / c.exe), temp.Path() / c.content) << c.exe;
+    }
+}
+
+TEST(GameDirectories, PlayerFilesStayBesideWritableContentElseGoToTheDataHome) {
+    const fs::path content = "/usr/share/velmora";
+    struct Case {
+        bool writable;
+        fs::path dataHome, expected;
+    } cases[] = {
+        {true, "/home/pia/.local/share", content},
+        {false, "/home/pia/.local/share", "/home/pia/.local/share/velmora"},
+        {false, "/tmp/xdg data", "/tmp/xdg data/velmora"},
+        // No usable data directory: nowhere else to keep them.
+        {false, "", content},
+        {false, "relative/share", content},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerDirectory(content, c.writable, c.dataHome), c.expected) << c.dataHome;
+}
+
+TEST(GameDirectories, WritableMeansFilesCanBeCreatedThere) {
+    TempDir temp;
+    temp.Write("file", "x");
+    EXPECT_TRUE(IsWritableDirectory(temp.Path()));
+    EXPECT_FALSE(IsWritableDirectory(temp.Path() / "file"));
+    EXPECT_FALSE(IsWritableDirectory(temp.Path() / "missing"));
+    fs::create_directory(temp.Path() / "ro");
+    fs::permissions(temp.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    // A privileged user writes anywhere; the check then rightly says so.
+    EXPECT_EQ(IsWritableDirectory(temp.Path() / "ro"), ::geteuid() == 0);
+    fs::permissions(temp.Path() / "ro", fs::perms::owner_all);
+}
+
+TEST(GameDirectories, InstalledGameKeepsThePlayersFilesInTheDataHome) {
+    TempDir temp;
+    temp.Write("usr/share/velmora/velmora.dat", "x");
+    fs::create_directories(temp.Path() / "usr/games");
+    fs::permissions(temp.Path() / "usr/share/velmora", fs::perms::owner_read | fs::perms::owner_exec |
+                                                           fs::perms::group_read | fs::perms::group_exec |
+                                                           fs::perms::others_read | fs::perms::others_exec);
+    const GameDirectories dirs = FindGameDirectories(temp.Path() / "usr/games", temp.Path() / "xdg");
+    EXPECT_EQ(dirs.Content, temp.Path() / "usr/share/velmora");
+    if (::geteuid() == 0)
+        EXPECT_EQ(dirs.Player, dirs.Content); // writable for root
+    else
+        EXPECT_EQ(dirs.Player, temp.Path() / "xdg/velmora");
+    fs::permissions(temp.Path() / "usr/share/velmora", fs::perms::owner_all);
+
+    // This process's own: the data home is Qt's, which follows XDG_DATA_HOME.
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (temp.Path() / "xdg").c_str());
+    EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(),
+              (temp.Path() / "xdg").string());
+    const GameDirectories own = FindGameDirectories();
+    qputenv("XDG_DATA_HOME", previous);
+    EXPECT_TRUE(fs::exists(own.Content / "app_tests")); // no word list beside the tests
+    EXPECT_EQ(own.Player, own.Content);                 // a writable build tree
+}
+
+TEST(QtProcess, OwnDirectoryIsTheContentDirectoryAndIsEnteredByItsRealName) {
+    TempDir temp;
+    const fs::path content = temp.Path() / "share" / "velmor\xC3\xA0"; // "velmorà"
+    fs::create_directories(content);
+    QtProcess process(QString::fromStdString(content.string()));
+    EXPECT_EQ(process.ProgramDirectory(), (temp.Path() / "share" / "velmor\xE0").string());
+    process.SetCurrentDirectory(process.ProgramDirectory());
+    EXPECT_EQ(fs::current_path(), content);
+}
