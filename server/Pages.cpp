@@ -199,9 +199,9 @@ std::string FaultMessage(QueryFault fault, SubmissionField field) {
     case QueryFault::KeyRepeated:
         return "Il campo " + key + " compare più di una volta: il risultato non è stato registrato.";
     case QueryFault::KeyOutOfOrder:
-        return "I campi non sono nell'ordine del gioco: al posto " +
+        return "I campi non sono nell'ordine del gioco (al posto " +
                std::to_string(static_cast<int>(field) + 1) + " ci vuole " + key +
-               ". Il risultato non è stato registrato.";
+               "): il risultato non è stato registrato.";
     case QueryFault::KeyUnknown:
         return "L'indirizzo contiene un campo sconosciuto: il risultato non è stato registrato.";
     case QueryFault::BadEncoding:

@@ -1,0 +1,215 @@
+// velmora-scores as a process on a loopback port: the game's address over
+// HTTP, the reload, the headers every answer carries, the per-address limit,
+// the log, and the maker's --hide and --export.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "ScoresProcess.h"
+#include "core/Submission.h"
+#include "support/CoreDoubles.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+SubmissionInput Luca() {
+    SubmissionInput in;
+    in.NameBoxText = "Luc\xE0";
+    in.NoteText = "Sono il migliore";
+    in.EmailText = "a&Punti=999999";
+    in.Score = 4321;
+    in.ElapsedSeconds = 77;
+    in.Today = {19, 12, 2026};
+    in.TimeOfDay = 10 * 3600 + 5 * 60;
+    in.GenreName = "Digimon";
+    return in;
+}
+
+// The path and query of the address the game opens for in.
+std::string GameTarget(const ScoresProcess& server, const SubmissionInput& in, double letter = 0.3) {
+    ScriptedRandom random;
+    random.Script = {letter, letter, letter};
+    const std::string address = BuildSubmissionAddress(server.ScorePage(), in, random);
+    return address.substr(address.find("/velmora.asp"));
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+void ExpectSafeHeaders(const HttpReply& r) {
+    ASSERT_TRUE(r.Headers.count("content-security-policy") && r.Headers.count("x-content-type-options"));
+    EXPECT_EQ(r.Headers.at("x-content-type-options"), "nosniff");
+    const std::string& csp = r.Headers.at("content-security-policy");
+    EXPECT_NE(csp.find("default-src 'none'"), std::string::npos);
+    EXPECT_EQ(csp.find("script-src"), std::string::npos);
+    EXPECT_EQ(csp.find("unsafe"), std::string::npos);
+    EXPECT_EQ(r.Headers.count("set-cookie"), 0u);
+}
+
+} // namespace
+
+TEST(HttpService, GameAddressIsStoredOnceAndAnsweredWithItsPlace) {
+    TempDir dir;
+    const auto db = dir.Path() / "data" / "world.db"; // the directory is created too
+    ScoresProcess server(db);
+    ASSERT_NE(server.Port(), 0);
+
+    SubmissionInput better = Luca();
+    better.NameBoxText = "Anna";
+    better.Score = 9000;
+    ASSERT_EQ(HttpGet(server.Port(), GameTarget(server, better)).Status, 200);
+
+    const std::string target = GameTarget(server, Luca());
+    const HttpReply first = HttpGet(server.Port(), target);
+    ASSERT_EQ(first.Status, 200) << first.Body;
+    EXPECT_EQ(first.Headers.at("content-type"), "text/html; charset=utf-8");
+    ExpectSafeHeaders(first);
+    EXPECT_NE(first.Body.find("<h2>Grazie, Lucà!</h2>"), std::string::npos);
+    EXPECT_NE(first.Body.find("<strong>4.321</strong> punti &egrave; al <strong>2&deg; posto</strong>"),
+              std::string::npos);
+    EXPECT_NE(
+        first.Body.find("<tr class=\"mine\" id=\"tuo\" aria-current=\"true\"><td class=\"n\">2</td><td>Lucà"
+                        "<span class=\"note\">Sono_il_migliore</span></td><td class=\"n\">4.321</td>"),
+        std::string::npos)
+        << first.Body;
+    EXPECT_EQ(Count(first.Body, "class=\"mine\""), 1u);
+    EXPECT_EQ(first.Body.find("Punti=999999"), std::string::npos);
+
+    const HttpReply reload = HttpGet(server.Port(), target);
+    EXPECT_EQ(reload.Status, 200);
+    EXPECT_EQ(reload.Body, first.Body);
+
+    const HttpReply table = HttpGet(server.Port(), "/");
+    ASSERT_EQ(table.Status, 200);
+    ExpectSafeHeaders(table);
+    EXPECT_EQ(Count(table.Body, "<td>Lucà"), 1u);
+    EXPECT_EQ(Count(table.Body, "<td>Anna"), 1u);
+    EXPECT_EQ(table.Body.find("999999"), std::string::npos);
+
+    std::string csv;
+    ASSERT_EQ(RunScores({"--db", db.string(), "--export"}, &csv), 0);
+    EXPECT_EQ(Count(csv, "\r\n"), 3u) << csv; // header and two results
+    EXPECT_NE(csv.find("\"Lucà\",\"Velmora_HHH\",\"19-12-2026\",4321,77,\"Sono_il_migliore\","
+                       "\"a&Punti=999999\",\"10:05\",\"Digimon\",0,"),
+              std::string::npos)
+        << csv;
+
+    // One log line per request, none with a value of the query.
+    // A line is written once its answer has gone out.
+    std::string log;
+    for (int i = 0; i < 200 && Count(log = server.Log(), " 200 ") < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Count(log, " GET /velmora.asp?... 200 "), 3u) << log;
+    EXPECT_EQ(Count(log, " GET / 200 "), 1u) << log;
+    EXPECT_EQ(log.find("Punti"), std::string::npos);
+    EXPECT_EQ(log.find("Luc"), std::string::npos);
+}
+
+TEST(HttpService, RefusedRequestsGetItalianPagesWithTheSameHeaders) {
+    TempDir dir;
+    ScoresProcess server(dir.Path() / "world.db");
+    const std::string good = GameTarget(server, Luca());
+    const struct {
+        std::string Target;
+        const char* Method;
+        int Status;
+        const char* Text;
+    } cases[] = {
+        {good.substr(0, good.find("&Genere=")), "GET", 400, "Manca il campo «Genere»"},
+        {good + "&Nome=x", "GET", 400, "compare più di una volta"},
+        {good.substr(0, good.find("Punti=") + 6) + "%ZZ" + good.substr(good.find("&Tempo=")), "GET", 400,
+         "«Punti» contiene un segno %"},
+        {"/velmora.asp", "POST", 405, "Richiesta non ammessa"},
+        {"/../../etc/passwd", "GET", 404, "Pagina non trovata"},
+        {"/velmora.asp?%00", "GET", 400, "campo sconosciuto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target);
+        const HttpReply r = HttpGet(server.Port(), c.Target, c.Method);
+        EXPECT_EQ(r.Status, c.Status);
+        EXPECT_EQ(r.Headers.at("content-type"), "text/html; charset=utf-8");
+        ExpectSafeHeaders(r);
+        EXPECT_NE(r.Body.find(c.Text), std::string::npos) << r.Body;
+        EXPECT_EQ(r.Body.find("passwd"), std::string::npos);
+        EXPECT_EQ(r.Body.find("/work"), std::string::npos);
+    }
+    const HttpReply head = HttpGet(server.Port(), "/", "HEAD");
+    EXPECT_EQ(head.Status, 200);
+    EXPECT_TRUE(head.Body.empty());
+    std::string csv;
+    ASSERT_EQ(RunScores({"--db", (dir.Path() / "world.db").string(), "--export"}, &csv), 0);
+    EXPECT_EQ(Count(csv, "\r\n"), 1u) << "nothing stored: " << csv;
+}
+
+TEST(HttpService, SubmissionsOverTheLimitAreAnswered429) {
+    TempDir dir;
+    {
+        ScoresProcess server(dir.Path() / "limited.db", {"--limit", "3"});
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(HttpGet(server.Port(), GameTarget(server, Luca(), 0.1 * i)).Status, 200);
+        const HttpReply over = HttpGet(server.Port(), GameTarget(server, Luca(), 0.9));
+        EXPECT_EQ(over.Status, 429);
+        EXPECT_EQ(over.Headers.at("retry-after"), "60");
+        ExpectSafeHeaders(over);
+        EXPECT_NE(over.Body.find("Troppi invii"), std::string::npos);
+        // Reading the table is not a submission.
+        EXPECT_EQ(HttpGet(server.Port(), "/velmora.asp").Status, 200);
+        EXPECT_EQ(Count(HttpGet(server.Port(), "/").Body, "<td>Lucà"), 3u);
+    }
+    ScoresProcess unlimited(dir.Path() / "open.db", {"--limit", "0"});
+    for (int i = 0; i < 25; ++i) {
+        SubmissionInput in = Luca();
+        in.Score = 100 + i;
+        ASSERT_EQ(HttpGet(unlimited.Port(), GameTarget(unlimited, in)).Status, 200) << i;
+    }
+}
+
+TEST(HttpService, MakerHidesAResultAndExportsEverything) {
+    TempDir dir;
+    const std::string db = (dir.Path() / "world.db").string();
+    ScoresProcess server(db);
+    SubmissionInput rude = Luca();
+    rude.NameBoxText = "BRUTTO";
+    rude.Score = 50000;
+    ASSERT_EQ(HttpGet(server.Port(), GameTarget(server, rude)).Status, 200);
+    ASSERT_EQ(HttpGet(server.Port(), GameTarget(server, Luca())).Status, 200);
+
+    std::string csv;
+    ASSERT_EQ(RunScores({"--db", db, "--export"}, &csv), 0);
+    ASSERT_EQ(csv.rfind("id,nome,programma,data,punti,tempo,note,email,ora,genere,nascosto,ricevuto\r\n", 0),
+              0u);
+    const std::size_t line = csv.find("\r\n1,\"BRUTTO\"");
+    ASSERT_NE(line, std::string::npos) << csv;
+
+    // The server keeps running while the maker hides result 1.
+    EXPECT_EQ(RunScores({"--db", db, "--hide", "1"}), 0);
+    const HttpReply table = HttpGet(server.Port(), "/velmora.asp");
+    EXPECT_EQ(table.Body.find("BRUTTO"), std::string::npos);
+    EXPECT_NE(table.Body.find("<td class=\"n\">1</td><td>Lucà"), std::string::npos);
+    // Its address again brings nothing back.
+    const HttpReply reload = HttpGet(server.Port(), GameTarget(server, rude));
+    EXPECT_EQ(reload.Status, 200);
+    EXPECT_EQ(reload.Body.find("<td>BRUTTO"), std::string::npos);
+    EXPECT_EQ(reload.Body.find("posto</strong>"), std::string::npos);
+
+    ASSERT_EQ(RunScores({"--db", db, "--export"}, &csv), 0);
+    EXPECT_NE(csv.find("\"Digimon\",1,"), std::string::npos) << csv;
+    EXPECT_EQ(Count(csv, "\r\n"), 3u);
+
+    EXPECT_EQ(RunScores({"--db", db, "--hide", "99"}), 1);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--limit", "-1"},
+                                                {"--listen", "127.0.0.1"},
+                                                {"--hide", "x"},
+                                                {"--frobnicate"},
+                                                {"--db"}})
+        EXPECT_EQ(RunScores(bad), 2) << bad[0];
+}
