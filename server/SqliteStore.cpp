@@ -8,74 +8,13 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/Migrations.h"
+
 namespace velmora {
 
 namespace {
 
-// The schema, one numbered step at a time. A step once released never
-// changes; a new need gets a new step.
-//
-// place_counts holds, for each level L from 0 to 6, how many shown results
-// have points >> (4 L) equal to node: a 16-way tree over the points (which
-// stay below 2^27). The results above p are the sum, at each level, of the
-// (at most 15) nodes beside p's own node within the same parent.
-struct Migration {
-    int Version;
-    const char* Sql;
-};
-
-constexpr Migration Migrations[] = {
-    {1, R"sql(
-CREATE TABLE results (
-    id          INTEGER PRIMARY KEY,
-    name        TEXT NOT NULL,
-    program     TEXT NOT NULL,
-    day         TEXT NOT NULL,
-    points      INTEGER NOT NULL CHECK (points BETWEEN 0 AND 99999999),
-    seconds     INTEGER NOT NULL CHECK (seconds BETWEEN 0 AND 86400),
-    note        TEXT NOT NULL,
-    email       TEXT NOT NULL,
-    time_of_day TEXT NOT NULL,
-    genre       TEXT NOT NULL,
-    hidden      INTEGER NOT NULL DEFAULT 0,
-    received    TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now')),
-    UNIQUE (name, program, day, points, seconds, note, email, time_of_day, genre)
-);
-CREATE INDEX results_best ON results (points DESC, id) WHERE hidden = 0;
-CREATE INDEX results_genre_best ON results (genre, points DESC, id) WHERE hidden = 0;
-CREATE TABLE place_counts (
-    level INTEGER NOT NULL,
-    node  INTEGER NOT NULL,
-    n     INTEGER NOT NULL,
-    PRIMARY KEY (level, node)
-) WITHOUT ROWID;
-CREATE TRIGGER results_counted AFTER INSERT ON results WHEN NEW.hidden = 0 BEGIN
-    INSERT INTO place_counts (level, node, n) VALUES
-        (0, NEW.points, 1), (1, NEW.points >> 4, 1), (2, NEW.points >> 8, 1),
-        (3, NEW.points >> 12, 1), (4, NEW.points >> 16, 1), (5, NEW.points >> 20, 1),
-        (6, NEW.points >> 24, 1)
-    ON CONFLICT (level, node) DO UPDATE SET n = n + 1;
-END;
-CREATE TRIGGER results_uncounted AFTER UPDATE OF hidden ON results
-WHEN OLD.hidden = 0 AND NEW.hidden <> 0 BEGIN
-    UPDATE place_counts SET n = n - 1 WHERE level = 0 AND node = OLD.points;
-    UPDATE place_counts SET n = n - 1 WHERE level = 1 AND node = OLD.points >> 4;
-    UPDATE place_counts SET n = n - 1 WHERE level = 2 AND node = OLD.points >> 8;
-    UPDATE place_counts SET n = n - 1 WHERE level = 3 AND node = OLD.points >> 12;
-    UPDATE place_counts SET n = n - 1 WHERE level = 4 AND node = OLD.points >> 16;
-    UPDATE place_counts SET n = n - 1 WHERE level = 5 AND node = OLD.points >> 20;
-    UPDATE place_counts SET n = n - 1 WHERE level = 6 AND node = OLD.points >> 24;
-END;
-)sql"},
-};
-
-constexpr const char* CreateMigrationTable = R"sql(
-CREATE TABLE IF NOT EXISTS schema_migrations (
-    version    INTEGER PRIMARY KEY,
-    applied_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now'))
-))sql";
-
-constexpr const char* CurrentVersion = "SELECT COALESCE(MAX(version), 0) FROM schema_migrations";
+// The schema's steps are those of every store (server/Migrations.h).
 constexpr const char* RecordVersion = "INSERT INTO schema_migrations (version) VALUES (?1)";
 
 constexpr const char* InsertResult = R"sql(
@@ -355,20 +294,19 @@ void SqliteStore::Migrate() {
     std::lock_guard<std::mutex> lock(queueMutex_);
     SqliteConnection& c = *writer_;
     Transaction t(c);
-    c.Exec(CreateMigrationTable);
+    c.Exec(MigrationTableSql(SqlDialect::Sqlite));
     std::int64_t version;
     {
-        Query q(c, CurrentVersion);
+        Query q(c, CurrentVersionSql);
         q.Step();
         version = q.Int(0);
     }
-    for (const Migration& m : Migrations) {
-        if (m.Version <= version)
-            continue;
-        c.Exec(m.Sql);
-        Query q(c, RecordVersion);
-        q.Bind(1, std::int64_t{m.Version}).Run();
-    }
+    ApplyMigrations(
+        SqlDialect::Sqlite, version, [&](const char* sql) { c.Exec(sql); },
+        [&](int v) {
+            Query q(c, RecordVersion);
+            q.Bind(1, std::int64_t{v}).Run();
+        });
     t.Commit();
 }
 
