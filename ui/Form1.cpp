@@ -201,7 +201,13 @@ void Form1::Form_Paint() {
 void Form1::Form_Activate() {
     if (g().PlayerName.empty())
         g().PlayerName = "Anonimo";
-    Text1->setText(ToQt(g().PlayerName));
+    // Putting the name into the box raises Text1_Change even when the box
+    // already holds that text (Qt signals only a change).
+    const QString name = ToQt(g().PlayerName);
+    if (Text1->text() == name)
+        Text1_Change();
+    else
+        Text1->setText(name);
     Text1->setFocus();
     Text1->selectAll();
 }

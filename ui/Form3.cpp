@@ -90,7 +90,7 @@ Form3::Form3(AppContext& ctx) : FormWindow(ctx, "Form3") {
         Command3d1->setIcon(QPixmap::fromImage(icon));
         Command3d1->setIconSize(icon.size());
     }
-    Command3d1->setFocus();
+    SetOkButton(Command3d1);
     connect(Command3d1, &QPushButton::clicked, this, [this] { Command3d1_Click(); });
 
     for (QWidget* w : {static_cast<QWidget*>(Picture2), static_cast<QWidget*>(Picture3),

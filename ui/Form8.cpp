@@ -57,7 +57,7 @@ Form8::Form8(AppContext& ctx) : FormWindow(ctx, "Form8") {
         Command3d1->setIcon(QPixmap::fromImage(icon));
         Command3d1->setIconSize(icon.size());
     }
-    Command3d1->setDefault(true);
+    SetOkButton(Command3d1);
     connect(Command3d1, &QPushButton::clicked, this, [this] { Command3d1_Click(); });
 
     Timer1 = new QTimer(this);

@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include "ui/AppContext.h"
 
@@ -31,6 +33,15 @@ void FormWindow::Show() {
     if (!isVisible()) {
         const bool first = !shownOnce_;
         shownOnce_ = true;
+        if (windowType() == Qt::Dialog) {
+            FormWindow* beneath = ctx_.ActiveForm();
+            if (beneath != nullptr && beneath != this && beneath->windowHandle() != nullptr) {
+                create();
+                windowHandle()->setTransientParent(beneath->windowHandle());
+            }
+        }
+        if (okButton_)
+            okButton_->setFocus();
         inShow_ = true;
         ShowWindow();
         inShow_ = false;
@@ -79,6 +90,17 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     // Closing by the close box or the system menu unloads like any other way.
     event->ignore();
     Unload();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (okButton_ && okButton_->isEnabled() && plain &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+        okButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {

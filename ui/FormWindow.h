@@ -1,8 +1,12 @@
 #pragma once
 // A window of the game: created on first touch (its Form_Load runs then),
 // destroyed on unload. Showing gives Form_Resize before Form_Activate on every
-// desktop; closing a window uncovers and activates the one beneath.
+// desktop; closing a window uncovers and activates the one beneath. A dialog
+// window is transient for the window it is shown over, so that it stays above
+// it whatever the desktop does.
 
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include "ui/Twips.h"
@@ -49,6 +53,10 @@ protected:
     const Twips& twips() const { return twips_; }
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Return, the keypad's Enter and Escape press this button, which has the
+    // focus whenever the window is shown.
+    void SetOkButton(QPushButton* button) { okButton_ = button; }
     // Called by Show() in place of a plain show (the game window maximises).
     virtual void ShowWindow() { show(); }
 
@@ -57,6 +65,7 @@ protected:
 private:
     friend class AppContext;
     Twips twips_;
+    QPointer<QPushButton> okButton_;
     bool unloading_ = false;
     bool modal_ = false;
     bool inShow_ = false;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -133,17 +134,24 @@ TEST_F(AboutWindow, GameWindowTakesNoInputUntilOk) {
 
 TEST_F(AboutWindow, ClosingByTheCloseBoxAlsoGivesTheGameWindowBack) {
     Form3& f = Open();
+    const QString notice = f.Text1->toPlainText();
+    f.Text1->setPlainText("changed while open");
+    QPointer<Form3> first(&f);
     h.Ctx->SetHandPointer();
     f.close();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(h.Ctx->Form3IfLoaded(), nullptr);
+    EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(game->isEnabled());
     EXPECT_FALSE(h.Ctx->HandPointerShown());
     EXPECT_TRUE(GameTakesInput());
 
     // Every opening loads the window afresh, and disables the game again.
     Form3& again = Open();
-    EXPECT_NE(&again, nullptr);
+    EXPECT_EQ(h.Ctx->Form3IfLoaded(), &again);
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(again.Text1->toPlainText(), notice);
     EXPECT_FALSE(game->isEnabled());
 }
 

@@ -168,3 +168,26 @@ TEST_F(HelpButtons, ShiftCtrlAltOnTheGenrePictureListsTheBoardsNames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HelpButtons, TheSecondPressOfADoubleClickIsAPressToo) {
+    Picture("03/agumon.gif", 100, 60);
+    h.G.Score = 3000;
+    h.SoundDouble.Played.clear();
+    // What the desktop delivers for a fast double click.
+    Press(1);
+    Release(1);
+    Mouse(f->Image1[1], QEvent::MouseButtonDblClick);
+    // Shown again from the small button's place, left of the names area.
+    const int left = static_cast<int>(f->NamesAreaLeft()) + 2;
+    EXPECT_EQ(f->Image1[1]->geometry(), QRect(left - 100 + 35, 73, 100, 60));
+    EXPECT_EQ(h.Pictures.Asked.back(), "03\\agumon.gif");
+    EXPECT_EQ(f->Text1->toPlainText(), "Un piccolo dinosauro arancione.");
+    Release(1);
+    EXPECT_EQ(h.SoundDouble.Played, (std::vector<std::string>{"DINDIN", "DINDIN"}));
+    EXPECT_EQ(h.G.Score, 2800);
+    EXPECT_EQ(f->Label3->text(), "Punti: 2800");
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -84,7 +85,8 @@ TEST_F(MenuCommands, EachShortcutKeyReachesItsEntry) {
          }},
         {"F5 pack document", Qt::Key_F5, Qt::NoModifier,
          [](UiHarness& u, const MessageAnswerer&) {
-             return u.DesktopDouble.Calls.size() == 1 && u.DesktopDouble.Calls[0].Style == 1;
+             return u.DesktopDouble.Calls.size() == 1 && u.DesktopDouble.Calls[0].Style == 1 &&
+                    u.DesktopDouble.Calls[0].Target == u.Dir.Path().string() + "\\MWB.htm";
          }},
         {"F6 about", Qt::Key_F6, Qt::NoModifier,
          [](UiHarness& u, const MessageAnswerer&) {
@@ -269,6 +271,64 @@ TEST_F(MenuCommands, PackDocumentIsOpenedByItsFullPathEvenWithBlanks) {
         ASSERT_TRUE(found) << target;
         EXPECT_TRUE(std::filesystem::equivalent(*found, dir / "mwb.htm"));
     }
+}
+
+TEST_F(MenuCommands, MenusHoldTheirEntriesInOrderWithAccessKeysBlanksSeparatorsAndShortcuts) {
+    struct Entry {
+        const char* caption; // "-" for a separator
+        const char* shortcut;
+        bool checkable;
+    };
+    const std::vector<std::pair<std::string, std::vector<Entry>>> expected = {
+        {"&Opzioni",
+         {{"Tabella Records", "", false},
+          {"Scelta altro &Genere ", "F2", false},
+          {"&Nome Giocatore", "F3", false},
+          {"&Effetti Sonori", "", true},
+          {"&Percentuale di aiuto  ", "F4", false},
+          {"-", "", false},
+          {"&Fine", "Ctrl+F4", false}}},
+        {"&Help",
+         {{"&Aiuto", "F1", false},
+          {"&Documentazione", "Ctrl+F1", false},
+          {"-", "", false},
+          {"&Morvel Word Box ...", "F5", false},
+          {"&Scrivi Mail all'autore ...", "", false},
+          {"&Visita Morvel Home Page ...", "", false},
+          {"-", "", false},
+          {"A&bout", "F6", false}}},
+    };
+    Form2& f = OpenGame();
+    const QList<QAction*> menus = f.MenuBar->actions();
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+    for (size_t m = 0; m < expected.size(); ++m) {
+        ASSERT_NE(menus[m]->menu(), nullptr);
+        EXPECT_EQ(menus[m]->text().toStdString(), expected[m].first);
+        const QList<QAction*> entries = menus[m]->menu()->actions();
+        ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected[m].second.size())) << expected[m].first;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const Entry& e = expected[m].second[i];
+            const QAction* a = entries[i];
+            const std::string where = expected[m].first + " #" + std::to_string(i);
+            EXPECT_EQ(a->isSeparator() ? std::string("-") : a->text().toStdString(), e.caption) << where;
+            EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText).toStdString(), e.shortcut) << where;
+            EXPECT_EQ(a->isCheckable(), e.checkable) << where;
+        }
+    }
+}
+
+TEST_F(MenuCommands, PointerIsTheHandOverTheLogoAndTheArrowOverTheBoard) {
+    Form2& f = OpenGame();
+    auto move = [](QWidget* w) {
+        const QPointF p(3, 3);
+        QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    ASSERT_FALSE(h.Ctx->HandPointerShown());
+    move(f.Picture3);
+    EXPECT_TRUE(h.Ctx->HandPointerShown());
+    move(f.Surface);
+    EXPECT_FALSE(h.Ctx->HandPointerShown());
 }
 
 } // namespace

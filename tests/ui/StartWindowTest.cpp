@@ -153,4 +153,26 @@ TEST(StartWindow, ButtonsAndBannerOpenTheirTargets) {
     EXPECT_EQ(h.ProcessDouble.Ended, 1);
 }
 
+TEST(StartWindow, ComingBackStoresTheNameInCapitalsEvenWhenTheBoxHoldsItAlready) {
+    UiHarness h;
+    AppContext& ctx = h.Start();
+    Form1& f = ctx.form1();
+    f.Text1->setText("pippo");
+    ASSERT_EQ(h.G.PlayerName, "PIPPO");
+    f.ChooseGenre(0);
+    // The name menu keeps the name as typed.
+    h.DialogsDouble.Answers.push_back("pippo");
+    ctx.form2().Nome->trigger();
+    ASSERT_EQ(h.G.PlayerName, "pippo");
+    {
+        MessageAnswerer answers(ctx);
+        ctx.form2().Indietro->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return ctx.Form2IfLoaded() == nullptr; }));
+    }
+    EXPECT_EQ(ctx.ActiveForm(), static_cast<FormWindow*>(&f));
+    EXPECT_EQ(f.Text1->text(), "pippo");
+    EXPECT_EQ(h.G.PlayerName, "PIPPO");
+    EXPECT_EQ(f.Text1->selectedText(), "pippo");
+}
+
 } // namespace

@@ -247,17 +247,21 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == Picture3) {
-        if (type == QEvent::MouseMove)
+        if (type == QEvent::MouseMove) {
+            // Consumed here: the surface beneath would put the arrow back.
             Picture3_MouseMove();
-        else if (type == QEvent::MouseButtonRelease &&
-                 Picture3->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease &&
+            Picture3->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
             Picture3_Click();
         return false;
     }
     for (int i = 0; i < 25; ++i) {
         if (watched != Image1[i])
             continue;
-        if (type == QEvent::MouseButtonPress) {
+        // The second press of a double click is a press like any other.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             Image1_MouseDown(i);
             return true;
         }
