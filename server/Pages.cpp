@@ -165,7 +165,8 @@ std::string ThanksPage(const ScoreResult& result, const StoredResult& stored,
     if (stored.Place > 0)
         out += "<p>Il tuo risultato di <strong>" + ItalianNumber(result.Points) +
                "</strong> punti &egrave; al <strong>" + std::to_string(stored.Place) +
-               "&deg; posto</strong> della tabella mondiale.</p>\n";
+               "&deg; posto</strong> della tabella mondiale.</p>\n<p><a href=\"#tuo\">Vai alla tua riga "
+               "della tabella</a></p>\n";
     else
         out += "<p>Il tuo risultato &egrave; stato ricevuto.</p>\n";
     out += "</section>\n";
