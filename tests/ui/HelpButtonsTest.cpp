@@ -111,21 +111,28 @@ TEST_F(HelpButtons, PressShowsTheGenrePictureAndReleasePutsTheButtonBack) {
 
 TEST_F(HelpButtons, PictureIsLookedForInTheGenreThenBesideTheProgramThenTheStandIn) {
     struct Case {
-        std::vector<std::pair<std::string, int>> files; // name, width
+        std::vector<std::pair<std::string, int>> files; // name, width (0: a file that cannot be decoded)
         std::string shown;
         int width;
     } cases[] = {
         {{{"agumon.gif", 50}}, "agumon.gif", 50},
         {{{"03/AGUMON.GIF", 70}, {"NESSUN_AIUTO.gif", 80}}, "03\\agumon.gif", 70},
         {{{"02/agumon.gif", 60}, {"NESSUN_AIUTO.gif", 80}}, "NESSUN_AIUTO.gif", 80},
+        // A picture that is there but cannot be decoded counts as missing.
+        {{{"03/agumon.gif", 0}, {"agumon.gif", 50}, {"NESSUN_AIUTO.gif", 80}}, "agumon.gif", 50},
+        {{{"03/agumon.gif", 0}, {"agumon.gif", 0}, {"NESSUN_AIUTO.gif", 80}}, "NESSUN_AIUTO.gif", 80},
     };
     for (const Case& c : cases) {
         for (const char* d : {"02", "03"})
             std::filesystem::remove_all(h.Dir.Path() / d);
         for (const char* n : {"agumon.gif", "NESSUN_AIUTO.gif"})
             std::filesystem::remove(h.Dir.Path() / n);
-        for (const auto& [name, width] : c.files)
-            Picture(name, width, 30);
+        for (const auto& [name, width] : c.files) {
+            if (width == 0)
+                h.Dir.Write(name, "GIF89a not really a picture");
+            else
+                Picture(name, width, 30);
+        }
         f->Image1[1]->move(300, 73);
         Press(1);
         EXPECT_EQ(h.Pictures.Asked.back(), c.shown);
@@ -143,7 +150,11 @@ TEST_F(HelpButtons, UnreadablePictureKeepsTheButtonsPictureButStillMovesAndDescr
     b->setPixmap(own);
 
     Press(1);
-    EXPECT_EQ(h.Pictures.Asked.back(), "03\\agumon.gif");
+    // Neither it nor the stand-in could be shown.
+    const std::vector<std::string>& asked = h.Pictures.Asked;
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(asked.end() - 2, asked.end()),
+              (std::vector<std::string>{"03\\agumon.gif", "NESSUN_AIUTO.gif"}));
     EXPECT_EQ(b->pixmap().size(), QSize(20, 30));
     EXPECT_FALSE(b->hasScaledContents());
     EXPECT_EQ(b->geometry(), QRect(300 - 20 + 35, 73, 20, 30));

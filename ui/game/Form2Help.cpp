@@ -36,19 +36,24 @@ void Form2::Image1_MouseDown(int index) {
             Image1[j]->hide();
 
     // The genre's own directory first, then beside the program, then the
-    // picture for a character without one.
+    // picture for a character without one. A file that is there but cannot
+    // be decoded counts as missing.
     const std::string& picture = BoardEntry(gg.HelpPictures, index);
-    std::string file = NoHelpPicture;
-    const std::string inGenre = "0" + std::to_string(gg.GenreIndex) + "\\" + picture;
-    if (!picture.empty() && s().files.Find(inGenre))
-        file = inGenre;
-    else if (!picture.empty() && s().files.Find(picture))
-        file = picture;
+    QImage image;
+    if (!picture.empty()) {
+        for (const std::string& file : {"0" + std::to_string(gg.GenreIndex) + "\\" + picture, picture}) {
+            if (s().files.Find(file))
+                image = s().pictures.Load(file);
+            if (!image.isNull())
+                break;
+        }
+    }
+    if (image.isNull())
+        image = s().pictures.Load(NoHelpPicture);
 
     PlaySoundEffect(gg, s().sound, "DINDIN");
 
     QLabel* button = Image1[index];
-    const QImage image = s().pictures.Load(file);
     // A picture that cannot be read leaves the one shown; the button still
     // takes its picture's own size and moves.
     if (!image.isNull())

@@ -1,0 +1,385 @@
+#include "app/WmfCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
+constexpr std::size_t PlaceableBytes = 22;
+constexpr std::size_t StandardHeaderBytes = 18;
+constexpr std::size_t RecordHeadBytes = 6;
+// Edges crossing one row that a polygon of an ordinary shape may have.
+constexpr int PlainCrossings = 8;
+
+// Record functions whose drawing is estimated.
+enum : std::uint16_t {
+    EndOfFile = 0x0000,
+    SetWindowExt = 0x020C,
+    CreatePen = 0x02FA,
+    Rectangle = 0x041B,
+    Ellipse = 0x0418,
+    RoundRect = 0x061C,
+    Arc = 0x0817,
+    Pie = 0x081A,
+    Chord = 0x0830,
+    PatBlt = 0x061D,
+    Polygon = 0x0324,
+    Polyline = 0x0325,
+    PolyPolygon = 0x0538,
+    FloodFill = 0x0419,
+    ExtFloodFill = 0x0548,
+    BitBlt = 0x0922,
+    StretchBlt = 0x0B23,
+    DibBitBlt = 0x0940,
+    DibStretchBlt = 0x0B41,
+    StretchDib = 0x0F43,
+    SetDibToDev = 0x0D33,
+    FillRegion = 0x0228,
+    PaintRegion = 0x012B,
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view b) : b_(b) {}
+    std::uint16_t Word(std::size_t at) const {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(b_[at]) |
+                                          (static_cast<unsigned char>(b_[at + 1]) << 8));
+    }
+    std::int16_t Short(std::size_t at) const { return static_cast<std::int16_t>(Word(at)); }
+    std::uint32_t DoubleWord(std::size_t at) const {
+        return Word(at) | (static_cast<std::uint32_t>(Word(at + 2)) << 16);
+    }
+
+private:
+    std::string_view b_;
+};
+
+// The parameter words a record of this function needs at least; 0 for the
+// functions not checked.
+std::size_t FixedWords(std::uint16_t function) {
+    switch (function) {
+    case 0x0102: // SetBkMode
+    case 0x0103: // SetMapMode
+    case 0x0104: // SetROP2
+    case 0x0106: // SetPolyFillMode
+    case 0x0107: // SetStretchBltMode
+    case 0x012D: // SelectObject
+    case 0x012E: // SetTextAlign
+    case 0x0127: // RestoreDC
+    case 0x01F0: // DeleteObject
+        return 1;
+    case 0x0201: // SetBkColor
+    case 0x0209: // SetTextColor
+    case 0x020B: // SetWindowOrg
+    case 0x020C: // SetWindowExt
+    case 0x020D: // SetViewportOrg
+    case 0x020E: // SetViewportExt
+    case 0x020F: // OffsetWindowOrg
+    case 0x0211: // OffsetViewportOrg
+    case 0x0213: // LineTo
+    case 0x0214: // MoveTo
+        return 2;
+    case 0x02FC: // CreateBrushIndirect
+    case 0x0410: // ScaleWindowExt
+    case 0x0412: // ScaleViewportExt
+    case 0x0415: // ExcludeClipRect
+    case 0x0416: // IntersectClipRect
+    case 0x041B: // Rectangle
+    case 0x0418: // Ellipse
+    case 0x041F: // SetPixel
+        return 4;
+    case 0x02FA: // CreatePenIndirect
+        return 5;
+    case 0x061C: // RoundRect
+    case 0x061D: // PatBlt
+        return 6;
+    case 0x0817: // Arc
+    case 0x081A: // Pie
+    case 0x0830: // Chord
+        return 8;
+    case 0x02FB: // CreateFontIndirect: the font's fixed part
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+// Words before the device-independent bitmap in the records that carry one.
+std::size_t BitmapAt(std::uint16_t function, std::size_t words) {
+    switch (function) {
+    case 0x0F43: // StretchDIB
+        return 11;
+    case 0x0B41: // DIBStretchBlt, with a bitmap when longer than its fixed part
+        return words > 10 ? 10 : SIZE_MAX;
+    case 0x0940: // DIBBitBlt, likewise
+        return words > 8 ? 8 : SIZE_MAX;
+    case 0x0D33: // SetDIBitsToDevice
+        return 9;
+    case 0x0142: // DIBCreatePatternBrush
+        return 2;
+    default:
+        return SIZE_MAX;
+    }
+}
+
+// A bitmap is never decoded to more pixels than this.
+constexpr std::uint64_t MaxBitmapPixels = 4096ull * 4096ull;
+
+// Why a record is too short for what it claims to hold; nullptr when it is not.
+const char* ShortRecord(const Reader& r, std::uint16_t function, std::size_t p, std::size_t words) {
+    if (words < FixedWords(function))
+        return "record shorter than its parameters";
+    const auto word = [&](std::size_t i) { return static_cast<std::size_t>(r.Word(p + 2 * i)); };
+    switch (function) {
+    case 0x0324: // Polygon
+    case 0x0325: // Polyline
+        if (words < 1 || words < 1 + 2 * word(0))
+            return "points beyond the record";
+        return nullptr;
+    case 0x0538: { // PolyPolygon
+        if (words < 1 || words < 1 + word(0))
+            return "counts beyond the record";
+        std::size_t points = 0;
+        for (std::size_t i = 0; i < word(0); ++i)
+            points += word(1 + i);
+        if (words < 1 + word(0) + 2 * points)
+            return "points beyond the record";
+        return nullptr;
+    }
+    case 0x0521: // TextOut: count, text, y, x
+        if (words < 1 || words < 1 + (word(0) + 1) / 2 + 2)
+            return "text beyond the record";
+        return nullptr;
+    case 0x0A32: { // ExtTextOut: y, x, count, options, [rectangle], text
+        if (words < 4)
+            return "record shorter than its parameters";
+        const std::size_t rectangle = (word(3) & 0x0006) != 0 ? 4 : 0;
+        if (words < 4 + rectangle + (word(2) + 1) / 2)
+            return "text beyond the record";
+        return nullptr;
+    }
+    default:
+        break;
+    }
+    const std::size_t at = BitmapAt(function, words);
+    if (at == SIZE_MAX)
+        return nullptr;
+    // The bitmap's header: its size, width, height, planes, bits per pixel
+    // and compression; a core header has 16-bit fields.
+    if (words < at + 6)
+        return "bitmap header beyond the record";
+    const std::size_t b = p + 2 * at;
+    const std::uint32_t headerBytes = r.DoubleWord(b);
+    std::uint64_t width, height, bits;
+    std::uint32_t compression = 0;
+    if (headerBytes == 12) {
+        width = r.Word(b + 4);
+        height = r.Word(b + 6);
+        bits = r.Word(b + 10);
+    } else {
+        if (headerBytes < 40 || words < at + 10)
+            return "bitmap header beyond the record";
+        width = static_cast<std::uint64_t>(
+            std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(r.DoubleWord(b + 4)))));
+        height = static_cast<std::uint64_t>(
+            std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(r.DoubleWord(b + 8)))));
+        bits = r.Word(b + 14);
+        compression = r.DoubleWord(b + 16);
+    }
+    if (width == 0 || height == 0 || width * height > MaxBitmapPixels)
+        return "bitmap out of proportion";
+    const std::uint64_t bytesLeft = 2 * static_cast<std::uint64_t>(words - at);
+    if (compression == 0 || compression == 3) {
+        const std::uint64_t row = (width * std::max<std::uint64_t>(bits, 1) + 31) / 32 * 4;
+        if (row * height > bytesLeft)
+            return "bitmap beyond the record";
+    } else if (width * height > 256 * bytesLeft) {
+        return "bitmap beyond what its record can hold";
+    }
+    return nullptr;
+}
+
+MetafileCheck Refused(const char* fault) {
+    MetafileCheck c;
+    c.Fault = fault;
+    return c;
+}
+
+} // namespace
+
+MetafileCheck CheckMetafile(std::string_view bytes) {
+    const Reader r(bytes);
+    MetafileCheck check;
+    std::size_t header = 0;
+    if (bytes.size() >= 4 && r.DoubleWord(0) == PlaceableKey) {
+        if (bytes.size() < PlaceableBytes)
+            return Refused("placeable header cut short");
+        check.Width = std::abs(static_cast<double>(r.Short(10)) - r.Short(6));
+        check.Height = std::abs(static_cast<double>(r.Short(12)) - r.Short(8));
+        header = PlaceableBytes;
+    }
+    if (bytes.size() < header + StandardHeaderBytes)
+        return Refused("header cut short");
+    const std::uint16_t type = r.Word(header), headerWords = r.Word(header + 2), version = r.Word(header + 4);
+    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+        return Refused("not a metafile header");
+    const std::uint64_t largest = 2ull * r.DoubleWord(header + 12);
+    const std::size_t recordsStart = header + StandardHeaderBytes;
+    if (largest > bytes.size() - recordsStart)
+        return Refused("largest record bigger than the file");
+
+    // The picture's rectangle, for cutting shapes' areas; unbounded when unknown.
+    const auto pictureArea = [&check] {
+        const double a = check.Width * check.Height;
+        return a > 0 ? a : std::numeric_limits<double>::infinity();
+    };
+    bool windowSet = false;
+    double pen = 0; // the widest pen created so far
+    const auto widened = [&](double w, double h) {
+        return std::min((w + pen + 1) * (h + pen + 1), pictureArea());
+    };
+    for (std::size_t at = recordsStart;;) {
+        if (bytes.size() - at < RecordHeadBytes)
+            return Refused("no end record");
+        const std::uint64_t size = 2ull * r.DoubleWord(at);
+        const std::uint16_t function = r.Word(at + 4);
+        if (size < RecordHeadBytes)
+            return Refused("record shorter than its head");
+        if (size > bytes.size() - at)
+            return Refused("record runs past the end");
+        if (size > largest)
+            return Refused("record bigger than the largest the header claims");
+        ++check.Records;
+        if (function == EndOfFile)
+            break;
+        const std::size_t p = at + RecordHeadBytes;                                     // the parameters
+        const std::size_t words = static_cast<std::size_t>(size - RecordHeadBytes) / 2; // how many
+        const auto param = [&](std::size_t i) {
+            return i < words ? static_cast<double>(r.Short(p + 2 * i)) : 0.0;
+        };
+        if (const char* fault = ShortRecord(r, function, p, words))
+            return Refused(fault);
+        const auto box = [&](std::size_t first) {
+            // bottom, right, top, left from word `first` on
+            return widened(std::abs(param(first + 1) - param(first + 3)),
+                           std::abs(param(first) - param(first + 2)));
+        };
+        switch (function) {
+        case CreatePen:
+            pen = std::max(pen, std::abs(param(1)));
+            break;
+        case SetWindowExt:
+            if (!windowSet) {
+                windowSet = true;
+                check.Height = std::abs(param(0));
+                check.Width = std::abs(param(1));
+            }
+            break;
+        case Rectangle:
+        case Ellipse:
+            check.AreaWork += box(0);
+            break;
+        case RoundRect:
+            check.AreaWork += box(2);
+            break;
+        case Arc:
+        case Pie:
+        case Chord:
+            check.AreaWork += box(4);
+            break;
+        case PatBlt: {
+            check.AreaWork += widened(std::abs(param(3)), std::abs(param(2)));
+            break;
+        }
+        case Polygon:
+        case Polyline:
+        case PolyPolygon: {
+            // The point lists: one for a polygon or a polyline, several after
+            // their counts for a polypolygon.
+            std::size_t lists = 1, first = 1;
+            if (function == PolyPolygon) {
+                lists = words > 0 ? static_cast<std::size_t>(r.Word(p)) : 0;
+                first = 1 + lists;
+            }
+            std::size_t point = first;
+            for (std::size_t l = 0; l < lists && point < words; ++l) {
+                const std::size_t n = function == PolyPolygon ? (1 + l < words ? r.Word(p + 2 * (1 + l)) : 0)
+                                                              : static_cast<std::size_t>(r.Word(p));
+                const std::size_t end = std::min(words, point + 2 * n);
+                double left = std::numeric_limits<double>::infinity(), right = -left, top = left,
+                       bottom = -left;
+                for (std::size_t i = point; i + 1 < end; i += 2) {
+                    left = std::min(left, param(i));
+                    right = std::max(right, param(i));
+                    top = std::min(top, param(i + 1));
+                    bottom = std::max(bottom, param(i + 1));
+                }
+                if (right < left) {
+                    point = end;
+                    continue;
+                }
+                check.AreaWork += widened(right - left, bottom - top);
+                // How many edges cross each band of rows: a polygon that
+                // crosses itself many times over costs far more than its area.
+                const std::size_t bands = std::clamp<std::size_t>((end - point) / 2, 1, 256);
+                const double bandHeight = (bottom - top + 1) / static_cast<double>(bands);
+                std::vector<int> starts(bands + 1, 0);
+                for (std::size_t i = point; i + 1 < end; i += 2) {
+                    const std::size_t next = i + 3 < end ? i + 2 : point;
+                    const auto band = [&](double y) {
+                        return std::min(bands - 1, static_cast<std::size_t>((y - top) / bandHeight));
+                    };
+                    const double y1 = param(i + 1), y2 = param(next + 1);
+                    ++starts[band(std::min(y1, y2))];
+                    --starts[band(std::max(y1, y2)) + 1];
+                }
+                int crossing = 0;
+                for (std::size_t k = 0; k < bands; ++k) {
+                    crossing += starts[k];
+                    if (crossing > PlainCrossings)
+                        check.EdgeWork +=
+                            std::pow(crossing - PlainCrossings, 1.5) * bandHeight * (right - left + 1);
+                }
+                point = end;
+            }
+            break;
+        }
+        case FloodFill:
+        case ExtFloodFill:
+        case BitBlt:
+        case StretchBlt:
+        case DibBitBlt:
+        case DibStretchBlt:
+        case StretchDib:
+        case SetDibToDev:
+        case FillRegion:
+        case PaintRegion:
+            check.AreaWork += std::isfinite(pictureArea()) ? pictureArea() : 0;
+            break;
+        default:
+            break;
+        }
+        at += static_cast<std::size_t>(size);
+    }
+    check.Sound = true;
+    return check;
+}
+
+double DrawingWork(const MetafileCheck& check, double sx, double sy) {
+    return (check.AreaWork + CrossingWorkWeight * check.EdgeWork) * sx * sy;
+}
+
+double WorkScale(const MetafileCheck& check, double sx, double sy) {
+    const double work = DrawingWork(check, sx, sy);
+    // The work grows with the square of the scale.
+    return work > MaxDrawingWork ? std::sqrt(MaxDrawingWork / work) : 1.0;
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+// Checks a Windows metafile's headers and records against the file's real
+// size before the metafile player sees it, and estimates what drawing it
+// costs, so that no file can make the loader allocate, read past its end or
+// draw for long. Standard C++ only, so that it can be fuzzed on its own.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+struct MetafileCheck {
+    bool Sound = false;
+    std::string Fault; // why the file is refused, empty when sound
+
+    // The logical rectangle the picture's drawing is measured in: the first
+    // window extent the records set, else the placeable header's frame; 0
+    // when the file gives neither.
+    double Width = 0, Height = 0;
+
+    // The drawing work in logical units squared: the area of every shape,
+    // widened by the widest pen and cut to the picture's rectangle; and, for
+    // polygons that cross themselves many times, each band of rows weighed
+    // by its crossings beyond a plain shape's (the rasterizer pays for those
+    // far beyond their area).
+    double AreaWork = 0;
+    double EdgeWork = 0;
+    std::size_t Records = 0;
+};
+
+// A metafile is refused when its headers are cut short or not a metafile's,
+// when it claims a largest record bigger than the file or smaller than one
+// of its records, when a record claims to run past the end or is shorter
+// than its own head, or when it has no end record.
+MetafileCheck CheckMetafile(std::string_view bytes);
+
+// How much crossing work weighs against area.
+inline constexpr double CrossingWorkWeight = 4.0;
+
+// The drawing work at sx, sy pixels per logical unit, in pixels.
+double DrawingWork(const MetafileCheck& check, double sx, double sy);
+
+// The most drawing work one picture is given (in pixels, some hundredths of a
+// second of drawing); a picture that would need more is drawn smaller.
+inline constexpr double MaxDrawingWork = 1e8;
+
+// The scale, at most 1, that brings a picture's drawing within
+// MaxDrawingWork at sx, sy pixels per logical unit.
+double WorkScale(const MetafileCheck& check, double sx, double sy);
+
+} // namespace velmora
