@@ -60,6 +60,7 @@ std::string DefaultDatabase() {
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& options, std::string& error) {
     options.Database = DefaultDatabase();
+    std::vector<AddressRange> proxies;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -97,6 +98,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& options, s
                 error = "--limit vuole un numero intero da 0 in su";
                 return false;
             }
+        } else if (arg == "--trusted-proxy") {
+            if (!value(v))
+                return false;
+            const std::optional<AddressRange> range = AddressRange::Parse(v);
+            if (!range) {
+                error = "--trusted-proxy vuole un indirizzo IP o una rete, per esempio 10.0.0.1 o 10.0.0.0/8";
+                return false;
+            }
+            proxies.push_back(*range);
         } else if (arg == "--hide") {
             if (!value(v))
                 return false;
@@ -111,6 +121,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& options, s
             return false;
         }
     }
+    options.Proxies = TrustedProxies(std::move(proxies));
     if (options.HideId && options.Export) {
         error = "--hide e --export non vanno insieme";
         return false;
@@ -119,15 +130,20 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& options, s
 }
 
 std::string Usage() {
-    return "Uso: velmora-scores [--db FILE] [--listen INDIRIZZO:PORTA] [--limit N]\n"
+    return "Uso: velmora-scores [--db FILE] [--listen INDIRIZZO:PORTA] [--limit N] [--trusted-proxy IND]\n"
            "     velmora-scores [--db FILE] --hide ID\n"
            "     velmora-scores [--db FILE] --export > risultati.csv\n"
            "\n"
            "  --db FILE        il database dei risultati (predefinito: " +
            DefaultDatabase() +
            ")\n"
+           "                   o un database PostgreSQL: postgresql://utente@host/nome oppure\n"
+           "                   \"host=... dbname=...\"; la password solo da PGPASSWORD, PGPASSFILE o "
+           "~/.pgpass\n"
            "  --listen IND:P   dove ascoltare (predefinito: 127.0.0.1:8080)\n"
            "  --limit N        invii al minuto per indirizzo (predefinito: 10; 0 senza limite)\n"
+           "  --trusted-proxy IND[/BIT]\n"
+           "                   un proxy di cui credere X-Forwarded-For (anche più volte)\n"
            "  --hide ID        toglie il risultato ID dalla tabella\n"
            "  --export         scrive tutti i risultati, con gli e-mail, in CSV\n";
 }

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "server/ForwardedFor.h"
+
 namespace velmora {
 
 class Store;
@@ -18,6 +20,7 @@ struct CommandLine {
     std::optional<std::int64_t> HideId; // --hide ID
     bool Export = false;                // --export
     bool Help = false;                  // --help
+    TrustedProxies Proxies;             // --trusted-proxy ADDRESS[/BITS], repeatable
 };
 
 // The database file when --db is not given: velmora/velmora-scores.db in

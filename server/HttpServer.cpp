@@ -9,7 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <strings.h>
 #include <thread>
+#include <vector>
 
 #include "server/ScoreService.h"
 
@@ -38,6 +40,20 @@ std::string ClientAddress(MHD_Connection* connection) {
     else if (address->sa_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
     return text;
+}
+
+// Every X-Forwarded-For header of the request, in order.
+std::vector<std::string> ForwardedFor(MHD_Connection* connection) {
+    std::vector<std::string> values;
+    MHD_get_connection_values(
+        connection, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, const char* value) {
+            if (key && value && strcasecmp(key, "X-Forwarded-For") == 0)
+                static_cast<std::vector<std::string>*>(cls)->emplace_back(value);
+            return MHD_YES;
+        },
+        &values);
+    return values;
 }
 
 // The path for the log: the query left out, bytes that are not printable
@@ -80,6 +96,8 @@ struct HttpGlue {
         }
         context->Method = method ? method : "";
         context->Client = ClientAddress(connection);
+        if (!server->proxies_.Empty())
+            context->Client = server->proxies_.Client(context->Client, ForwardedFor(connection));
         const ServiceResponse answer =
             server->service_.Handle(ServiceRequest{context->Method, context->Target, context->Client});
         const bool head = context->Method == "HEAD";
@@ -128,7 +146,7 @@ struct HttpGlue {
 };
 
 HttpServer::HttpServer(ScoreService& service, const HttpOptions& options)
-    : service_(service), log_(options.Log) {
+    : service_(service), log_(options.Log), proxies_(options.Proxies) {
     std::string host = options.Address;
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);

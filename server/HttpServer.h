@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "server/ForwardedFor.h"
+
 struct MHD_Daemon;
 
 namespace velmora {
@@ -23,6 +25,7 @@ struct HttpOptions {
     unsigned PerAddressConnections = 128;
     unsigned TimeoutSeconds = 15;
     std::FILE* Log = stderr; // nullptr: no log
+    TrustedProxies Proxies;  // whose X-Forwarded-For names the client
 };
 
 class HttpServer {
@@ -43,6 +46,7 @@ private:
     MHD_Daemon* daemon_ = nullptr;
     ScoreService& service_;
     std::FILE* log_;
+    TrustedProxies proxies_;
 
     friend struct HttpGlue;
 };

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         HttpOptions http;
         http.Address = options.Address;
         http.Port = options.Port;
+        http.Proxies = options.Proxies;
         HttpServer server(service, http);
         const bool v6 = http.Address.find(':') != std::string::npos && http.Address.front() != '[';
         std::fprintf(stderr, "velmora-scores: in ascolto su http://%s%s%s:%u/velmora.asp (database %s)\n",
