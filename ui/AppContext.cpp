@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 
+#include "ui/Accessibility.h"
 #include "ui/Form1.h"
 #include "ui/Form3.h"
 #include "ui/Form4.h"
@@ -29,6 +30,7 @@ template <class F> F& AppContext::Touch(F*& slot) {
     if (slot == nullptr) {
         slot = new F(*this);
         slot->Form_Load();
+        DescribeControls(*slot);
     }
     return *slot;
 }

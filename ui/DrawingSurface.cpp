@@ -212,15 +212,37 @@ void DrawingSurface::Replay(QPainter& p, const QRegion& region) const {
 }
 
 void DrawingSurface::Flatten() {
-    base_ = Canvas();
+    base_ = Compose();
     ops_.clear();
 }
 
-QImage DrawingSurface::Canvas() const {
+QImage DrawingSurface::Compose() const {
     QImage canvas(extent_.expandedTo(size()), QImage::Format_RGB32);
     QPainter p(&canvas);
     Replay(p, canvas.rect());
     return canvas;
+}
+
+QImage DrawingSurface::Canvas() const {
+    QImage canvas = Compose();
+    QPainter p(&canvas);
+    PaintOverlay(p, canvas.rect());
+    return canvas;
+}
+
+void DrawingSurface::SetOverlay(const QRegion& region, const QColor& color) {
+    if (region == overlay_ && color == overlayColor_)
+        return;
+    update(overlay_ | region);
+    overlay_ = region;
+    overlayColor_ = color;
+}
+
+void DrawingSurface::PaintOverlay(QPainter& p, const QRegion& region) const {
+    if (overlay_.isEmpty())
+        return;
+    for (const QRect& r : overlay_.intersected(region))
+        p.fillRect(r, overlayColor_);
 }
 
 QRgb DrawingSurface::Pixel(int x, int y) const {
@@ -228,6 +250,7 @@ QRgb DrawingSurface::Pixel(int x, int y) const {
     QPainter p(&one);
     p.translate(-x, -y);
     Replay(p, QRect(x, y, 1, 1));
+    PaintOverlay(p, QRect(x, y, 1, 1));
     p.end();
     return one.pixel(0, 0);
 }
@@ -237,6 +260,7 @@ void DrawingSurface::paintEvent(QPaintEvent* event) {
     const QRegion& region = event->region();
     if (region.rectCount() <= 1) {
         Replay(p, region);
+        PaintOverlay(p, region);
         return;
     }
     // A new board asks for its rows. Each band of the region is drawn into
@@ -270,6 +294,7 @@ void DrawingSurface::paintEvent(QPaintEvent* event) {
         for (; i < j; ++i)
             p.drawImage(rects[i].topLeft(), band, rects[i].translated(-bounds.topLeft()));
     }
+    PaintOverlay(p, region);
 }
 
 void DrawingSurface::resizeEvent(QResizeEvent*) {

@@ -38,7 +38,12 @@ public:
     int TextWidth(const QString& text) const;
     int TextHeight() const;
 
-    // The whole surface as it shows: back colour, picture and drawings.
+    // A mark painted over the drawings and never kept among them (the
+    // keyboard cursor): the region in one colour; an empty region removes it.
+    void SetOverlay(const QRegion& region, const QColor& color);
+    const QRegion& Overlay() const { return overlay_; }
+
+    // The whole surface as it shows: back colour, picture, drawings, overlay.
     QImage Canvas() const;
     QRgb Pixel(int x, int y) const;
     // Drawings kept to be replayed (a long run of them is flattened).
@@ -89,6 +94,10 @@ private:
     void Replay(QPainter& p, const QRegion& region) const;
     void Flatten();
     void ClearDrawings();
+    QImage Compose() const; // without the overlay
+    void PaintOverlay(QPainter& p, const QRegion& region) const;
+    QRegion overlay_;
+    QColor overlayColor_;
     std::vector<Op> ops_;
     // Texts rendered once per colour (and font), drawn many times.
     std::map<std::pair<QString, QRgb>, QImage> letters_;

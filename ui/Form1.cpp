@@ -142,6 +142,7 @@ Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
     if (handImage.isNull())
         hand_.fill(Qt::transparent);
     Picture1->setPixmap(hand_);
+    SetUpKeyboard();
 }
 
 QSize Form1::GenreFrame() const {
@@ -226,6 +227,10 @@ void Form1::pittura_Click(int index) {
 
 void Form1::pittura_MouseMove(int index) {
     ctx_.SetHandPointer();
+    HoverGenre(index);
+}
+
+void Form1::HoverGenre(int index) {
     if (index != LastHoveredGenre) {
         // Rendered at the first hover, then kept by the loader.
         Surface->SetPicture(s().pictures.Load(GenrePicture(index)));
@@ -277,6 +282,8 @@ void Form1::ChooseGenre(int index) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (GenreKeys(watched, event))
+        return true;
     const QEvent::Type type = event->type();
     if (watched == Text1) {
         if (type == QEvent::FocusOut)

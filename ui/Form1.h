@@ -8,6 +8,7 @@
 #include <array>
 
 #include "ui/DrawingSurface.h"
+#include "ui/FocusFrame.h"
 #include "ui/FormWindow.h"
 
 namespace velmora {
@@ -34,6 +35,9 @@ public:
     void Command2_Click();
     void Command3_Click();
     void ChooseGenre(int index);
+    // What pointing at a genre does, also when the keyboard focus reaches
+    // it: that genre's picture behind everything and its sound, once.
+    void HoverGenre(int index);
 
     // The pointing hand held by Picture1: the application's link pointer.
     QPixmap HandPicture() const { return hand_; }
@@ -57,11 +61,17 @@ public:
     QPushButton* Command1;
 
     int LastHoveredGenre = 0;
+    // The frame around the genre picture that has the keyboard focus.
+    FocusFrame* GenreFocus = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Keyboard (Form1Keys.cpp): Tab order and focus frame; Enter or Space
+    // on a focused genre picture chooses it.
+    void SetUpKeyboard();
+    bool GenreKeys(QObject* watched, QEvent* event);
     // The inside of a genre picture's box, in pixels.
     QSize GenreFrame() const;
     QPixmap hand_;

@@ -110,6 +110,7 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
     Timer1->start();
 
     BuildMenus();
+    SetUpKeyboard();
 }
 
 void Form2::ShowWindow() {
@@ -144,6 +145,7 @@ void Form2::Form_Resize() {
 void Form2::Timer1_Timer() {
     g().ElapsedSeconds = ElapsedSince(g().StartTime, s().clock.TimeOfDay());
     Label2->setText(ToQt(ClockCaption(g().ElapsedSeconds)));
+    AnnounceName(Label2, SpokenClock(g().ElapsedSeconds));
 }
 
 float Form2::NamesAreaLeft() const {
@@ -159,6 +161,7 @@ void Form2::DrawBoxLetter(int X, int Y, char letter) {
 
 void Form2::UpdateScoreLabel() {
     Label3->setText(ToQt(ScoreCaption(g().Score)));
+    AnnounceName(Label3, SpokenScore(g().Score));
 }
 
 void Form2::LayoutBoard() {
@@ -230,6 +233,7 @@ void Form2::LayoutBoard() {
     for (int i = gg.NameCount + 1; i < 24; ++i)
         Image1[i]->hide();
     gg.StartTime = s().clock.TimeOfDay();
+    KeyCursorNewBoard();
 }
 
 void Form2::HideTile() {
@@ -241,6 +245,8 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     // A disabled game window (the about window is open) takes no input.
     if (!isEnabled())
         return FormWindow::eventFilter(watched, event);
+    if (KeysFilter(watched, event))
+        return true;
     const QEvent::Type type = event->type();
     if (watched == Picture1 && type == QEvent::MouseButtonPress) {
         Picture1_MouseDown(static_cast<QMouseEvent*>(event)->modifiers());

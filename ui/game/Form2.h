@@ -8,8 +8,10 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <array>
+#include <vector>
 
 #include "core/WordList.h"
+#include "ui/Accessibility.h"
 #include "ui/DrawingSurface.h"
 #include "ui/FormWindow.h"
 
@@ -41,6 +43,24 @@ public:
     void Image1_MouseUp(int index);
     void Image1_Click(int index);
     void Picture1_MouseDown(Qt::KeyboardModifiers shift);
+
+    // Keyboard play (Form2Keys.cpp): true when the key was the board's.
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat);
+    bool Form_KeyUp(int key, bool autoRepeat);
+    struct KeyCursor {
+        bool Shown = false;      // once a key has been used; a mouse press hides it
+        bool Holding = false;    // a letter picked up by keys
+        int Pool = 1;            // the pool box under the cursor
+        int Row = 1, Column = 1; // the name box under it while a letter is held
+        int Armed = 0;           // Space or Enter pressed here, acted on at its release
+        bool HelpArmed = false;  // H pressed: a row's number follows
+        int HelpShowing = 0;     // the help button shown by keys until the next key
+    };
+    KeyCursor Keys;
+    QPointF PoolBoxCentre(int p) const;
+    QPointF NameBoxCentre(int r, int k) const;
+    // The board's boxes for screen readers: the pool, then one item per row.
+    std::vector<AccessibleItem> BoardItems() const;
 
     // Menu commands (Form2Menu.cpp).
     void BuildMenus();
@@ -111,6 +131,18 @@ protected:
 
 private:
     void HideTile();
+    void SetUpKeyboard();
+    bool KeysFilter(QObject* watched, QEvent* event);
+    void KeyCursorNewBoard();
+    void ShowKeyCursor(bool shown);
+    void HideKeyCursor();
+    void MoveKeyCursor(int key);
+    void AnnounceKeyCursor();
+    void PlaceNameCursorOnFreeBox();
+    void ActOnKeyCursor();
+    void PutBackHeldLetter();
+    void PutBackKeyHelp();
+    bool mouseHeld_ = false; // a mouse button pressed on the board
     QImage tileIcon_;        // the picture behind the dragged letter
     qint64 picture1Key_ = 0; // the picture Picture1 shows scaled
 };

@@ -1,0 +1,136 @@
+// The start window by keyboard: Tab through the genre pictures in reading
+// order with a frame, hover effects following the focus, Enter or Space
+// choosing a genre exactly as a click does.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include "app/QtText.h"
+#include "support/UiHarness.h"
+#include "ui/Form1.h"
+#include "ui/game/Form2.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+void Key(QEvent::Type type, int key, bool autoRepeat = false) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent e(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &e);
+}
+
+void Press(int key) {
+    Key(QEvent::KeyPress, key);
+    Key(QEvent::KeyRelease, key);
+}
+
+void Click(QWidget* w) {
+    const QPointF p(5, 5);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+const char* const SixGenres =
+    "<>Dragon Ball\r\na\\GOKU\\x\r\n<>Pokemon vecchi\r\nb\\PIKACHU\\x\r\n"
+    "<>Pokemon Nuovi\r\nc\\TOTODILE\\x\r\n<>Digimon\r\nd\\AGUMON\\x\r\n"
+    "<>Digimon difficili\r\ne\\WARGREYMON\\x\r\n<>Personaggi vari\r\nf\\PINOCCHIO\\x\r\n";
+
+TEST(KeyboardStart, TabGoesThroughTheGenresInReadingOrderWithAFrame) {
+    UiHarness h;
+    AppContext& ctx = h.Start();
+    Form1& f = ctx.form1();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f.Text1; }));
+    std::vector<QWidget*> expected(f.pittura.begin(), f.pittura.end());
+    expected.insert(expected.end(), {f.Command2, f.Command3, f.Command1, f.Text1});
+    h.SoundDouble.Played.clear();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected[i]) << i;
+        if (i < 6) {
+            // The frame goes round the picture and its name, clear of the
+            // neighbouring pictures.
+            ASSERT_TRUE(f.GenreFocus->isVisible()) << i;
+            EXPECT_EQ(f.GenreFocus->Framed(), f.pittura[i]);
+            const QRect frame = f.GenreFocus->geometry();
+            EXPECT_TRUE(frame.contains(f.pittura[i]->geometry())) << i;
+            EXPECT_TRUE(frame.contains(f.Label3[i]->geometry())) << i;
+            for (int other = 0; other < 6; ++other) {
+                if (other == static_cast<int>(i))
+                    continue;
+                EXPECT_FALSE(frame.intersects(f.pittura[other]->geometry())) << i << " " << other;
+            }
+            EXPECT_EQ(f.LastHoveredGenre, static_cast<int>(i));
+        } else {
+            EXPECT_FALSE(f.GenreFocus->isVisible()) << i;
+        }
+    }
+    // The hover effects followed the focus: a sound for each genre but the
+    // first, whose picture was already behind.
+    EXPECT_EQ(h.SoundDouble.Played, (std::vector<std::string>{"01", "02", "03", "04", "05"}));
+    // Backwards too.
+    Key(QEvent::KeyPress, Qt::Key_Backtab);
+    Key(QEvent::KeyPress, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), f.Command3);
+    // A click on a picture leaves the focus where it was.
+    Click(f.pittura[2]);
+    EXPECT_EQ(QApplication::focusWidget(), f.Command3);
+}
+
+TEST(KeyboardStart, EnterOrSpaceOnEachGenreChoosesItAsAClick) {
+    for (int gi = 0; gi < 6; ++gi) {
+        for (int key : {Qt::Key_Return, Qt::Key_Space}) {
+            // The same start by click and by keys.
+            struct Run {
+                std::int16_t Genre;
+                std::string Name;
+                std::vector<std::string> Sounds;
+                bool Shown;
+            };
+            auto run = [&](bool byKeys) {
+                UiHarness h;
+                h.Dir.Write("velmora.dat", SixGenres);
+                AppContext& ctx = h.Start();
+                Form1& f = ctx.form1();
+                EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f.Text1; }));
+                if (byKeys) {
+                    for (int t = 0; t <= gi; ++t)
+                        Press(Qt::Key_Tab);
+                    EXPECT_EQ(QApplication::focusWidget(), f.pittura[gi]);
+                    // The key's repeats do nothing more; its release reaches the game.
+                    Key(QEvent::KeyPress, key);
+                    Key(QEvent::KeyPress, key, true);
+                    Key(QEvent::KeyRelease, key);
+                } else {
+                    // The pointer passes over the pictures before it as Tab does.
+                    for (int t = 0; t <= gi; ++t) {
+                        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton,
+                                         Qt::NoButton, Qt::NoModifier);
+                        QApplication::sendEvent(f.pittura[t], &move);
+                    }
+                    Click(f.pittura[gi]);
+                }
+                Form2* game = ctx.Form2IfLoaded();
+                return Run{h.G.GenreIndex, h.G.BoardNames[1], h.SoundDouble.Played,
+                           game != nullptr && game->isVisible()};
+            };
+            const Run click = run(false);
+            const Run keys = run(true);
+            EXPECT_EQ(keys.Genre, gi);
+            EXPECT_TRUE(keys.Shown) << gi;
+            EXPECT_EQ(keys.Genre, click.Genre);
+            EXPECT_EQ(keys.Name, click.Name) << gi;
+            EXPECT_FALSE(keys.Name.empty()) << gi;
+            EXPECT_EQ(keys.Sounds, click.Sounds) << gi;
+        }
+    }
+}
+
+} // namespace

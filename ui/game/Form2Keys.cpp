@@ -1,0 +1,401 @@
+// Keyboard play on the game window. A cursor moves over the pool boxes and,
+// while a letter is held, over the name boxes; Space or Enter acts on the
+// box under it by calling the mouse handlers with that box's centre, so the
+// rules of picking up and dropping live only there. The cursor is a frame
+// painted in the gaps around its box, over none of the board's own pixels.
+// H followed by a row's number shows that row's help picture until the next
+// key. The board's boxes are also told to screen readers from here.
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "app/QtText.h"
+#include "core/Board.h"
+#include "core/GameGlobals.h"
+#include "ui/Accessibility.h"
+#include "ui/AppContext.h"
+#include "ui/game/Form2.h"
+
+namespace velmora {
+
+namespace {
+
+// No box of the board is drawn in this colour or this thickness.
+const QColor CursorColour(255, 128, 0);
+constexpr int CursorThickness = 3;
+
+// A box's border as drawn, and the same with the red bar a filled name box
+// gets beneath it.
+QRect PoolBoxRect(int p) {
+    const Anchor a = PoolBoxAnchor(p);
+    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 19));
+}
+QRect NameBoxRect(int x0, int r, int k) {
+    const Anchor a = NameBoxAnchor(x0, r, k);
+    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 16));
+}
+
+int Digit(int key) {
+    return key >= Qt::Key_1 && key <= Qt::Key_9 ? key - Qt::Key_0 : 0;
+}
+
+bool IsActivation(int key) {
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+}
+
+int Length(const std::string& s) {
+    return static_cast<int>(s.size());
+}
+
+} // namespace
+
+void Form2::SetUpKeyboard() {
+    Surface->setFocusPolicy(Qt::StrongFocus);
+    Surface->installEventFilter(this);
+    Surface->setFocus();
+}
+
+QPointF Form2::PoolBoxCentre(int p) const {
+    const Anchor a = PoolBoxAnchor(p);
+    return QPointF(a.X + 8, a.Y - 40);
+}
+
+QPointF Form2::NameBoxCentre(int r, int k) const {
+    const Anchor a = NameBoxAnchor(NamesAreaX0(static_cast<int>(NamesAreaLeft())), r, k);
+    return QPointF(a.X + 8, a.Y - 40);
+}
+
+void Form2::KeyCursorNewBoard() {
+    Keys.Pool = 1;
+    Keys.Row = 1;
+    Keys.Column = 1;
+    Keys.Holding = false;
+    ShowKeyCursor(Keys.Shown);
+    AnnounceItemsReplaced(Surface);
+}
+
+void Form2::HideKeyCursor() {
+    ShowKeyCursor(false);
+}
+
+void Form2::ShowKeyCursor(bool shown) {
+    Keys.Shown = shown;
+    const GameGlobals& gg = g();
+    const int x0 = NamesAreaX0(static_cast<int>(NamesAreaLeft()));
+    QRect inner;
+    if (shown && Keys.Holding && Keys.Row <= gg.NameCount && Keys.Column <= Length(gg.BoardNames[Keys.Row]))
+        inner = NameBoxRect(x0, Keys.Row, Keys.Column);
+    else if (shown && !Keys.Holding && Keys.Pool <= gg.PoolLength)
+        inner = PoolBoxRect(Keys.Pool);
+    if (inner.isNull()) {
+        Surface->SetOverlay(QRegion(), CursorColour);
+        return;
+    }
+    // The frame lies in the gaps: every box of the board keeps its pixels.
+    const int t = CursorThickness;
+    QRegion frame = QRegion(inner.adjusted(-t, -t, t, t)).subtracted(inner);
+    for (int p = 1; p <= gg.PoolLength; ++p)
+        frame -= PoolBoxRect(p);
+    for (int r = 1; r <= gg.NameCount; ++r)
+        for (int k = 1; k <= Length(gg.BoardNames[r]); ++k)
+            frame -= NameBoxRect(x0, r, k);
+    Surface->SetOverlay(frame, CursorColour);
+}
+
+void Form2::MoveKeyCursor(int key) {
+    const GameGlobals& gg = g();
+    if (!Keys.Holding) {
+        const int last = gg.PoolLength;
+        int p = Keys.Pool;
+        switch (key) {
+        case Qt::Key_Left:
+            p = std::max(1, p - 1);
+            break;
+        case Qt::Key_Right:
+            p = std::min(last, p + 1);
+            break;
+        case Qt::Key_Up:
+            p = p - PoolColumns >= 1 ? p - PoolColumns : p;
+            break;
+        case Qt::Key_Down:
+            // Into a shorter last row: its last box.
+            if (p + PoolColumns <= last)
+                p += PoolColumns;
+            else if ((p - 1) / PoolColumns < (last - 1) / PoolColumns)
+                p = last;
+            break;
+        }
+        Keys.Pool = std::max(1, p);
+    } else {
+        int r = Keys.Row, k = Keys.Column;
+        const auto length = [&](int row) { return Length(gg.BoardNames[row]); };
+        switch (key) {
+        case Qt::Key_Left:
+            if (k > 1)
+                --k;
+            else if (r > 1)
+                k = length(--r);
+            break;
+        case Qt::Key_Right:
+            if (k < length(r))
+                ++k;
+            else if (r < gg.NameCount)
+                ++r, k = 1;
+            break;
+        case Qt::Key_Up:
+            if (r > 1)
+                --r, k = std::min(k, length(r));
+            break;
+        case Qt::Key_Down:
+            if (r < gg.NameCount)
+                ++r, k = std::min(k, length(r));
+            break;
+        }
+        Keys.Row = r;
+        Keys.Column = k;
+        const QPointF c = NameBoxCentre(r, k);
+        Form_MouseMove(Qt::NoButton, Qt::NoModifier, static_cast<float>(c.x()), static_cast<float>(c.y()));
+    }
+    ShowKeyCursor(true);
+    AnnounceKeyCursor();
+}
+
+void Form2::AnnounceKeyCursor() {
+    if (Keys.Holding)
+        AnnounceItemFocus(Surface, Keys.Row, Keys.Column - 1);
+    else
+        AnnounceItemFocus(Surface, 0, Keys.Pool - 1);
+}
+
+void Form2::PlaceNameCursorOnFreeBox() {
+    // The first empty box from where the cursor last stood, in reading
+    // order; the same box when none is empty.
+    const GameGlobals& gg = g();
+    std::vector<std::pair<int, int>> boxes;
+    for (int r = 1; r <= gg.NameCount; ++r)
+        for (int k = 1; k <= Length(gg.BoardNames[r]); ++k)
+            boxes.emplace_back(r, k);
+    if (boxes.empty())
+        return;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i] == std::pair(Keys.Row, Keys.Column))
+            start = i;
+    for (std::size_t n = 0; n < boxes.size(); ++n) {
+        const auto [r, k] = boxes[(start + n) % boxes.size()];
+        if (gg.BoxLetters[r][k - 1] == ' ' && gg.BoardNames[r][k - 1] != ' ') {
+            Keys.Row = r;
+            Keys.Column = k;
+            return;
+        }
+    }
+    Keys.Row = boxes[start].first;
+    Keys.Column = boxes[start].second;
+}
+
+void Form2::ActOnKeyCursor() {
+    GameGlobals& gg = g();
+    if (!Keys.Holding) {
+        const QPointF c = PoolBoxCentre(Keys.Pool);
+        Form_MouseDown(Qt::LeftButton, Qt::NoModifier, static_cast<float>(c.x()), static_cast<float>(c.y()));
+        if (gg.DragIndex == 0)
+            return;
+        Keys.Holding = true;
+        PlaceNameCursorOnFreeBox();
+        const QPointF n = NameBoxCentre(Keys.Row, Keys.Column);
+        Form_MouseMove(Qt::NoButton, Qt::NoModifier, static_cast<float>(n.x()), static_cast<float>(n.y()));
+    } else {
+        const int row = Keys.Row;
+        const QPointF c = NameBoxCentre(Keys.Row, Keys.Column);
+        const auto x = static_cast<float>(c.x());
+        const auto y = static_cast<float>(c.y());
+        Form_MouseMove(Qt::NoButton, Qt::NoModifier, x, y);
+        Keys.Holding = false;
+        const std::string before = gg.LetterPool;
+        Form_MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
+        // A wrong letter has closed the window: nothing of it is touched.
+        if (IsUnloading())
+            return;
+        if (gg.LetterPool == before) {
+            AnnounceItemName(Surface, row, -1);
+            AnnounceItemName(Surface, 0, Keys.Pool - 1);
+        }
+    }
+    ShowKeyCursor(true);
+    AnnounceKeyCursor();
+}
+
+void Form2::PutBackHeldLetter() {
+    // As a release outside the names area: over the pool box it came from.
+    const QPointF c = PoolBoxCentre(Keys.Pool);
+    const auto x = static_cast<float>(c.x());
+    const auto y = static_cast<float>(c.y());
+    Keys.Holding = false;
+    Form_MouseMove(Qt::NoButton, Qt::NoModifier, x, y);
+    Form_MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
+    ShowKeyCursor(true);
+    AnnounceKeyCursor();
+}
+
+void Form2::PutBackKeyHelp() {
+    const int i = std::exchange(Keys.HelpShowing, 0);
+    if (i != 0)
+        Image1_MouseUp(i);
+}
+
+bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
+    // Shortcuts and access keys are the menus'; a held mouse button owns the play.
+    if ((shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || mouseHeld_)
+        return false;
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (autoRepeat && !arrow)
+        return IsActivation(key) || Keys.HelpShowing != 0 || key == Qt::Key_H || Digit(key) != 0;
+    if (Keys.HelpShowing != 0) {
+        PutBackKeyHelp();
+        return true;
+    }
+    if (std::exchange(Keys.HelpArmed, false)) {
+        if (const int row = Digit(key); row != 0) {
+            if (row <= g().NameCount && Image1[row]->isVisible()) {
+                // The picture and the cost of a press on that row's button.
+                Image1_MouseDown(row);
+                Image1_Click(row);
+                Keys.HelpShowing = row;
+            } else {
+                s().sound.Beep();
+            }
+            return true;
+        }
+    }
+    if (arrow) {
+        if (!Keys.Shown) {
+            // The first key shows where the cursor stands.
+            ShowKeyCursor(true);
+            AnnounceKeyCursor();
+        } else {
+            MoveKeyCursor(key);
+        }
+        return true;
+    }
+    if (IsActivation(key)) {
+        // Acted on at the release: a message the action opens never gets
+        // this key, nor its repeats.
+        Keys.Armed = key;
+        ShowKeyCursor(true);
+        return true;
+    }
+    if (key == Qt::Key_H) {
+        Keys.HelpArmed = true;
+        return true;
+    }
+    if (key == Qt::Key_Escape && Keys.Holding) {
+        PutBackHeldLetter();
+        return true;
+    }
+    return false;
+}
+
+bool Form2::Form_KeyUp(int key, bool autoRepeat) {
+    if (autoRepeat || key == 0 || key != Keys.Armed)
+        return IsActivation(key);
+    Keys.Armed = 0;
+    if (!mouseHeld_)
+        ActOnKeyCursor();
+    return true;
+}
+
+bool Form2::KeysFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // The mouse takes over: the cursor goes, a letter held by keys is
+        // the mouse's now, a help picture shown by keys goes back.
+        PutBackKeyHelp();
+        HideKeyCursor();
+        Keys.Holding = false;
+        Keys.Armed = 0;
+        mouseHeld_ = watched == Surface;
+        return false;
+    case QEvent::MouseButtonRelease:
+        mouseHeld_ = false;
+        return false;
+    case QEvent::MouseMove:
+        // A letter held by keys follows the keys, not the pointer.
+        return watched == Surface && Keys.Holding;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        if (watched != Surface)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool used = event->type() == QEvent::KeyPress
+                              ? Form_KeyDown(k->key(), k->modifiers(), k->isAutoRepeat())
+                              : Form_KeyUp(k->key(), k->isAutoRepeat());
+        if (used)
+            k->accept();
+        return used;
+    }
+    case QEvent::FocusOut:
+        if (watched == Surface) {
+            Keys.Armed = 0;
+            Keys.HelpArmed = false;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+std::vector<AccessibleItem> Form2::BoardItems() const {
+    const GameGlobals& gg = g();
+    std::vector<AccessibleItem> items;
+    AccessibleItem pool;
+    pool.Role = QAccessible::Grouping;
+    pool.Name = "Lettere da sistemare";
+    pool.Description = "Frecce per scegliere una lettera, Spazio o Invio per prenderla";
+    const bool cursor = Keys.Shown;
+    for (int p = 1; p <= gg.PoolLength && p <= Length(gg.RemainingLetters); ++p) {
+        AccessibleItem box;
+        box.Role = QAccessible::Button;
+        const char letter = gg.RemainingLetters[p - 1];
+        box.Name = letter == ' ' ? QString("Casella vuota") : "Lettera " + ToQt(std::string(1, letter));
+        box.Area = PoolBoxRect(p);
+        box.Focused = cursor && !Keys.Holding && p == Keys.Pool;
+        pool.Area |= box.Area;
+        pool.Children.push_back(std::move(box));
+    }
+    items.push_back(std::move(pool));
+
+    const int x0 = NamesAreaX0(static_cast<int>(NamesAreaLeft()));
+    for (int r = 1; r <= gg.NameCount; ++r) {
+        const std::string& name = gg.BoardNames[r];
+        const std::string& boxes = gg.BoxLetters[r];
+        AccessibleItem row;
+        row.Role = QAccessible::Grouping;
+        int letters = 0, placed = 0;
+        for (int k = 1; k <= Length(name); ++k) {
+            AccessibleItem box;
+            box.Area = NameBoxRect(x0, r, k);
+            box.Focused = cursor && Keys.Holding && r == Keys.Row && k == Keys.Column;
+            if (name[k - 1] == ' ') {
+                box.Role = QAccessible::StaticText;
+                box.Name = QString("Casella %1: spazio tra due parole").arg(k);
+            } else {
+                ++letters;
+                box.Role = QAccessible::Button;
+                if (k <= Length(boxes) && boxes[k - 1] != ' ') {
+                    ++placed;
+                    box.Name = QString("Casella %1: ").arg(k) + ToQt(std::string(1, boxes[k - 1]));
+                } else {
+                    box.Name = QString("Casella %1: vuota").arg(k);
+                }
+            }
+            row.Area |= box.Area;
+            row.Children.push_back(std::move(box));
+        }
+        row.Name = QString("Nome %1: %2 lettere, %3 inserite").arg(r).arg(letters).arg(placed);
+        items.push_back(std::move(row));
+    }
+    return items;
+}
+
+} // namespace velmora
