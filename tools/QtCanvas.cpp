@@ -102,7 +102,31 @@ void PaintShapes(QPainter& p, const std::vector<Shape>& shapes) {
     p.restore();
 }
 
+QImage PaintHelpCard(const HelpCard& card, int scale, const QString& family) {
+    QImage img(CardWidth * scale, CardHeight * scale, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(double(scale) / CardUnitsPerPixel, double(scale) / CardUnitsPerPixel);
+    PaintShapes(p, card.Picture.Shapes);
+    p.resetTransform();
+    for (const CardText& t : card.Texts) {
+        QFont f(family);
+        f.setPixelSize(t.PixelSize * scale);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(t.X * scale, t.Y * scale), QString::fromStdString(t.Text));
+    }
+    p.end();
+    return img;
+}
+
 void WriteGif(const std::filesystem::path& path, const QImage& picture, bool transparency, int maxColours) {
+    WriteAsset(path, GifBytes(picture, transparency, maxColours));
+}
+
+std::string GifBytes(const QImage& picture, bool transparency, int maxColours) {
     QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     if (!transparency) {
         QImage opaque(image.size(), QImage::Format_ARGB32);
@@ -118,7 +142,7 @@ void WriteGif(const std::filesystem::path& path, const QImage& picture, bool tra
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         argb.insert(argb.end(), row, row + image.width());
     }
-    WriteAsset(path, EncodeGif(Quantise(image.width(), image.height(), argb, maxColours, transparency)));
+    return EncodeGif(Quantise(image.width(), image.height(), argb, maxColours, transparency));
 }
 
 } // namespace velmora::tools

@@ -8,8 +8,10 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "tools/HelpCards.h"
 #include "tools/Shapes.h"
 
 class QGuiApplication;
@@ -24,6 +26,7 @@ public:
     ~PictureApp();
     // Liberation Sans, bold or regular, at a pixel size.
     QFont Font(int pixelSize, bool bold = true) const;
+    const QString& Family() const { return family_; }
 
 private:
     std::unique_ptr<QGuiApplication> app_;
@@ -38,10 +41,16 @@ QImage NewPicture(int width, int height);
 // Paints the shapes with antialiasing.
 void PaintShapes(QPainter& p, const std::vector<Shape>& shapes);
 
+// A help card painted scale times its size: white outside its rounded
+// corners, the shapes, then its texts in the font family given.
+QImage PaintHelpCard(const HelpCard& card, int scale, const QString& family);
+
 // Writes the picture as a GIF: with transparency, pixels less than half
 // opaque become the transparent colour; otherwise it is made opaque over
 // white. At most maxColours colours.
 void WriteGif(const std::filesystem::path& path, const QImage& picture, bool transparency,
               int maxColours = 128);
+// The bytes WriteGif writes.
+std::string GifBytes(const QImage& picture, bool transparency, int maxColours = 128);
 
 } // namespace velmora::tools

@@ -1,7 +1,8 @@
 // Draws the pictures that the windows carry from their design: the pointing
 // hand cursor, the maker's logo and banner, the help buttons' picture, the
 // floating tile, the about window's pictures, the OK icon, the records
-// window's close picture and the application icon.
+// window's close picture and the application icon. Every GIF is written
+// twice: at its size and, as "name@2x.gif", at twice its size.
 
 #include <QBuffer>
 #include <QLinearGradient>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "tools/AssetFiles.h"
 #include "tools/QtCanvas.h"
@@ -58,9 +60,14 @@ QPainterPath StarPath(double cx, double cy, double outer, double inner, int poin
 // The pointing hand: index finger up, its tip's top pixel at (12, 6), the
 // cursor's hot spot. Drawn without antialiasing so the edge is crisp
 // against the transparent ground.
-QImage Hand() {
-    QImage img = NewPicture(32, 32);
+QImage Hand(int k) {
+    QImage img = NewPicture(32 * k, 32 * k);
     QPainter p(&img);
+    p.scale(k, k);
+    // At twice the size the one-pixel outline is two pixels wide: moved by
+    // one pixel so its top row is still the hot spot's.
+    if (k > 1)
+        p.translate(0.5, 0.5);
     const QRectF parts[] = {
         {9.5, 6, 5, 16}, // the index finger, its tip at x 12
         {13.5, 12, 5, 10}, {17.5, 13, 5, 9}, {21.5, 15, 4, 8}, {8.5, 18, 17, 10}, // the palm
@@ -92,9 +99,10 @@ QImage Hand() {
 }
 
 // The maker's logo, 120 x 40.
-QImage Logo(const PictureApp& app) {
-    QImage img = NewPicture(120, 40);
+QImage Logo(const PictureApp& app, int k) {
+    QImage img = NewPicture(120 * k, 40 * k);
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QLinearGradient g(0, 0, 0, 40);
@@ -117,10 +125,11 @@ QImage Logo(const PictureApp& app) {
 }
 
 // The maker's banner, 300 x 50: the maker's name on letter tiles.
-QImage Banner(const PictureApp& app) {
-    QImage img(300, 50, QImage::Format_ARGB32);
+QImage Banner(const PictureApp& app, int k) {
+    QImage img(300 * k, 50 * k, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 50);
     sky.setColorAt(0, QColor(255, 250, 220));
@@ -153,10 +162,11 @@ QImage Banner(const PictureApp& app) {
 }
 
 // The help buttons' picture, 34 x 35: a small round "?" button.
-QImage HelpButton(const PictureApp& app) {
-    QImage img(34, 35, QImage::Format_ARGB32);
+QImage HelpButton(const PictureApp& app, int k) {
+    QImage img(34 * k, 35 * k, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient g(13, 11, 24);
     g.setColorAt(0, QColor(255, 250, 180));
@@ -172,10 +182,11 @@ QImage HelpButton(const PictureApp& app) {
 
 // The floating tile behind a dragged letter, 32 x 32: light and calm, so a
 // red letter on it stands out.
-QImage Tile() {
-    QImage img(32, 32, QImage::Format_ARGB32);
+QImage Tile(int k) {
+    QImage img(32 * k, 32 * k, QImage::Format_ARGB32);
     img.fill(QColor(255, 253, 240));
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 32, 32);
     g.setColorAt(0, QColor(255, 255, 250));
@@ -189,10 +200,11 @@ QImage Tile() {
 
 // The about window's first picture, 100 x 128: letter tiles flying out of
 // a box.
-QImage AboutTiles(const PictureApp& app) {
-    QImage img(100, 128, QImage::Format_ARGB32);
+QImage AboutTiles(const PictureApp& app, int k) {
+    QImage img(100 * k, 128 * k, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(120, 120, 120), 1));
     p.setBrush(QColor(245, 245, 250));
@@ -237,10 +249,11 @@ QImage AboutTiles(const PictureApp& app) {
 
 // The about window's second picture, 60 x 47: a waving Italian flag, above
 // the "Made in Italy" line.
-QImage AboutFlag() {
-    QImage img(60, 47, QImage::Format_ARGB32);
+QImage AboutFlag(int k) {
+    QImage img(60 * k, 47 * k, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(90, 60, 30), 2));
     p.drawLine(QPointF(6, 4), QPointF(6, 45));
@@ -265,10 +278,11 @@ QImage AboutFlag() {
 
 // The about window's link to the maker's site, 120 x 29: a small "www"
 // button with a globe.
-QImage AboutLink(const PictureApp& app) {
-    QImage img(120, 29, QImage::Format_ARGB32);
+QImage AboutLink(const PictureApp& app, int k) {
+    QImage img(120 * k, 29 * k, QImage::Format_ARGB32);
     img.fill(WindowGrey);
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, 29);
     g.setColorAt(0, QColor(110, 170, 255));
@@ -293,9 +307,10 @@ QImage AboutLink(const PictureApp& app) {
 }
 
 // The OK buttons' icon, 32 x 32: a green check on a transparent ground.
-QImage Check() {
-    QImage img = NewPicture(32, 32);
+QImage Check(int k) {
+    QImage img = NewPicture(32 * k, 32 * k);
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath check;
     check.moveTo(3, 17);
@@ -316,9 +331,10 @@ QImage Check() {
 }
 
 // The records window's close button picture, 128 x 128: a golden trophy.
-QImage Trophy() {
-    QImage img = NewPicture(128, 128);
+QImage Trophy(int k) {
+    QImage img = NewPicture(128 * k, 128 * k);
     QPainter p(&img);
+    p.scale(k, k);
     p.setRenderHint(QPainter::Antialiasing);
     const QPen outline(QColor(130, 80, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QLinearGradient gold(20, 0, 108, 0);
@@ -396,16 +412,21 @@ int main(int argc, char** argv) {
         return 2;
     try {
         PictureApp app(argc, argv);
-        WriteGif(dir / "mano.gif", Hand(), true, 4);
-        WriteGif(dir / "logo.gif", Logo(app), true);
-        WriteGif(dir / "banner.gif", Banner(app), false);
-        WriteGif(dir / "aiuto.gif", HelpButton(app), false);
-        WriteGif(dir / "tessera.gif", Tile(), false, 32);
-        WriteGif(dir / "about1.gif", AboutTiles(app), false);
-        WriteGif(dir / "about2.gif", AboutFlag(), false, 32);
-        WriteGif(dir / "about3.gif", AboutLink(app), false);
-        WriteGif(dir / "ok.gif", Check(), true);
-        WriteGif(dir / "chiudi.gif", Trophy(), true);
+        // Each picture also at twice its size, drawn afresh for screens of
+        // twice the pixel density.
+        for (int k : {1, 2}) {
+            const auto name = [k](const char* stem) { return std::string(stem) + (k == 2 ? "@2x.gif" : ".gif"); };
+            WriteGif(dir / name("mano"), Hand(k), true, 4);
+            WriteGif(dir / name("logo"), Logo(app, k), true);
+            WriteGif(dir / name("banner"), Banner(app, k), false);
+            WriteGif(dir / name("aiuto"), HelpButton(app, k), false);
+            WriteGif(dir / name("tessera"), Tile(k), false, 32);
+            WriteGif(dir / name("about1"), AboutTiles(app, k), false);
+            WriteGif(dir / name("about2"), AboutFlag(k), false, 32);
+            WriteGif(dir / name("about3"), AboutLink(app, k), false);
+            WriteGif(dir / name("ok"), Check(k), true);
+            WriteGif(dir / name("chiudi"), Trophy(k), true);
+        }
         WritePng(dir / "velmora.png", Icon(app));
     } catch (const std::exception& e) {
         std::cerr << "make-pictures: " << e.what() << '\n';

@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "tools/AssetFiles.h"
 #include "tools/GenrePictures.h"
 #include "tools/GifWriter.h"
+#include "tools/HelpCards.h"
 #include "tools/QtCanvas.h"
 #include "tools/WavWriter.h"
 #include "tools/WmfWriter.h"
@@ -140,37 +143,58 @@ TEST(ContentWriters, WaveIsSixteenBitMonoPcm) {
 }
 
 // The shipped genre pictures, drawn by the game's own metafile loader, look
-// like the drawing they were written from, and their upper left stays light.
+// like the drawing they were written from; the area under the letter pool
+// and the name rows stays light and calm; the far edges end in the windows'
+// grey with no step larger than a fade's.
 TEST(ShippedContent, GenrePicturesDrawThroughTheGameLoaderAsDesigned) {
+    constexpr int W = GenreWidthPixels, H = GenreHeightPixels;
     for (int g = 0; g < 6; ++g) {
         SCOPED_TRACE("genre " + std::to_string(g));
         const std::string bytes = ReadBytes(Data / GenreFileName(g, ".wmf"));
         const QImage loaded =
             QtPictureLoader::RenderMetafile(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))
                 .convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(loaded.size(), QSize(480, 360));
+        ASSERT_EQ(loaded.size(), QSize(W, H));
 
-        QImage reference(480, 360, QImage::Format_RGB32);
+        QImage reference(W, H, QImage::Format_RGB32);
         reference.fill(Qt::white);
         QPainter p(&reference);
-        p.scale(480.0 / GenreFrameWidth, 360.0 / GenreFrameHeight);
+        p.scale(double(W) / GenreFrameWidth, double(H) / GenreFrameHeight);
         PaintShapes(p, GenrePicture(g).Shapes);
         p.end();
 
         double difference = 0;
-        int darkInCalmCorner = 0;
-        for (int y = 0; y < 360; ++y)
-            for (int x = 0; x < 480; ++x) {
-                const QRgb a = loaded.pixel(x, y), b = reference.pixel(x, y);
-                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                              std::abs(qBlue(a) - qBlue(b));
-                if (x < 300 && y < 140 && qGray(a) < 200)
-                    ++darkInCalmCorner;
+        int darkInCalmArea = 0;
+        for (int y = 0; y < H; ++y) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(loaded.constScanLine(y));
+            const QRgb* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+            for (int x = 0; x < W; ++x) {
+                difference += std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x])) +
+                              std::abs(qBlue(a[x]) - qBlue(b[x]));
+                if (x < GenreCalmWidth && y < GenreCalmHeight && qGray(a[x]) < 200)
+                    ++darkInCalmArea;
             }
-        EXPECT_LT(difference / (480 * 360 * 3), 3.0);
-        EXPECT_EQ(darkInCalmCorner, 0);
+        }
+        EXPECT_LT(difference / (double(W) * H * 3), 3.0);
+        EXPECT_EQ(darkInCalmArea, 0);
         const Rgb light = ColoursOfGenre(g).Light;
         EXPECT_EQ(loaded.pixel(5, 5), qRgb(light.R, light.G, light.B));
+
+        // Across the fade, along the middle row and the middle column: every
+        // step between neighbours is small, and the last pixel is nearly
+        // the grey.
+        auto channelStep = [](QRgb a, QRgb b) {
+            return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b))});
+        };
+        const QRgb grey = qRgb(WindowGrey.R, WindowGrey.G, WindowGrey.B);
+        for (int x = W - GenreFadeRight - 20; x + 1 < W; ++x)
+            EXPECT_LE(channelStep(loaded.pixel(x, H / 3), loaded.pixel(x + 1, H / 3)), 12) << x;
+        for (int y = H - GenreFadeBottom - 16; y + 1 < H; ++y)
+            EXPECT_LE(channelStep(loaded.pixel(W / 3, y), loaded.pixel(W / 3, y + 1)), 12) << y;
+        EXPECT_LE(channelStep(loaded.pixel(W - 1, H / 3), grey), 12);
+        EXPECT_LE(channelStep(loaded.pixel(W / 3, H - 1), grey), 12);
+        EXPECT_LE(channelStep(loaded.pixel(W - 1, H - 1), grey), 12);
     }
 }
 
@@ -187,6 +211,12 @@ TEST(ShippedContent, DesignTimePicturesHaveTheirSizes) {
     for (const Picture& pic : pictures) {
         const QImage img = Decode(ReadBytes(Data / pic.name));
         EXPECT_EQ(img.size(), QSize(pic.width, pic.height)) << pic.name;
+        // Every GIF has its double-size variant for dense screens.
+        const std::filesystem::path name(pic.name);
+        if (name.extension() == ".gif") {
+            const std::string twice = name.stem().string() + "@2x.gif";
+            EXPECT_EQ(Decode(ReadBytes(Data / twice)).size(), QSize(2 * pic.width, 2 * pic.height)) << twice;
+        }
     }
     // The hand's hot spot (12, 6) is the top of the finger tip.
     const QImage hand = Decode(ReadBytes(Data / "mano.gif")).convertToFormat(QImage::Format_ARGB32);
@@ -195,14 +225,24 @@ TEST(ShippedContent, DesignTimePicturesHaveTheirSizes) {
         for (int y = 0; y < 6; ++y)
             EXPECT_EQ(qAlpha(hand.pixel(x, y)), 0) << x << "," << y;
     EXPECT_EQ(qAlpha(hand.pixel(0, 0)), 0);
+    // At twice the size the hot spot's pixel is (24, 12).
+    const QImage hand2 = Decode(ReadBytes(Data / "mano@2x.gif")).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(hand2.pixel(24, 12)), 255);
+    for (int x = 0; x < 64; ++x)
+        EXPECT_EQ(qAlpha(hand2.pixel(x, 11)), 0) << x;
 }
 
-// Every name line of the word list has its help picture in its genre's
-// directory, a card 100 to 160 pixels wide.
-TEST(ShippedContent, EveryNameLineHasItsHelpCard) {
+// Every name line of the word list has its help card in its genre's
+// directory, at its size and at twice it. Each shipped card is exactly what
+// the generator's model of it draws, and that model holds no text: a card
+// that named its character would give the answer away. Characters of a
+// genre have faces of their own.
+TEST(ShippedContent, EveryNameLineHasItsWordlessHelpCard) {
     GameGlobals g;
     FillGenreTables(g);
     int genre = -1, cards = 0;
+    std::set<std::string> faces[GenreCount];
+    int lines[GenreCount] = {};
     for (const std::string& line : SplitLines(ReadBytes(Data / WordListFileName))) {
         if (IsSectionHeader(line)) {
             genre = -1;
@@ -213,12 +253,30 @@ TEST(ShippedContent, EveryNameLineHasItsHelpCard) {
         }
         const std::optional<NameLine> fields = SplitNameLine(line);
         ASSERT_TRUE(fields && genre >= 0) << line;
-        const QImage card = Decode(ReadBytes(Data / GenreFileName(genre, "") / fields->Picture));
-        EXPECT_GE(card.width(), 100) << fields->Picture;
-        EXPECT_LE(card.width(), 160) << fields->Picture;
+        SCOPED_TRACE(fields->Picture);
+        const std::filesystem::path file = Data / GenreFileName(genre, "") / fields->Picture;
+        const std::string shipped = ReadBytes(file);
+        const std::string shipped2 =
+            ReadBytes(file.parent_path() / (file.stem().string() + "@2x" + file.extension().string()));
+        ASSERT_EQ(Decode(shipped).size(), QSize(CardWidth, CardHeight));
+        ASSERT_EQ(Decode(shipped2).size(), QSize(2 * CardWidth, 2 * CardHeight));
+
+        const HelpCard model = CharacterCard(genre, fields->Name);
+        EXPECT_TRUE(model.Texts.empty());
+        EXPECT_EQ(GifBytes(PaintHelpCard(model, 1, QString()), false, CardColours), shipped);
+        EXPECT_EQ(GifBytes(PaintHelpCard(model, 2, QString()), false, CardColours), shipped2);
+        faces[genre].insert(shipped);
+        ++lines[genre];
         ++cards;
     }
     EXPECT_GE(cards, 180);
+    for (int k = 0; k < GenreCount; ++k)
+        EXPECT_GE(faces[k].size() * 100, lines[k] * 95u) << "genre " << k << ": too many cards alike";
+
+    const HelpCard none = NoPictureCard();
+    EXPECT_TRUE(none.Texts.empty());
+    EXPECT_EQ(GifBytes(PaintHelpCard(none, 1, QString()), false, CardColours),
+              ReadBytes(Data / "NESSUN_AIUTO.gif"));
 }
 
 TEST(ShippedContent, WordListIsWindows1252WithCrLfAndSixFullSections) {
