@@ -12,9 +12,15 @@ namespace velmora::testing {
 
 class FakeClock : public Clock {
 public:
-    double Now = 36000.0; // 10:00
+    mutable double Now = 36000.0; // 10:00
+    // A clock that moves: each reading is Step seconds after the last.
+    double Step = 0;
     Date Day{19, 12, 2026};
-    double TimeOfDay() const override { return Now; }
+    double TimeOfDay() const override {
+        const double t = Now;
+        Now += Step;
+        return t;
+    }
     Date Today() const override { return Day; }
 };
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "app/QtText.h"
@@ -248,6 +249,163 @@ TEST_F(GameWindow, ClockShowsMinutesAndSecondsOfTheBoard) {
     }
 }
 
+TEST_F(GameWindow, PressOnAUsedOrBlankPoolBoxBeepsAndPicksNothing) {
+    Form2& f = StartGame("a\\AB CD\\x\r\n");
+    const int blank = PoolBoxOf(' ');
+    ASSERT_GT(blank, 0);
+    const int a = PoolBoxOf('A');
+    Drag(f, a, static_cast<float>(BoxCentre(1, 1).x()), static_cast<float>(BoxCentre(1, 1).y()));
+    ASSERT_EQ(h.G.BoxLetters[1][0], 'A');
+    h.SoundDouble.Played.clear();
+    for (int p : {blank, a}) {
+        const int beeps = h.SoundDouble.Beeps;
+        const Anchor box = PoolBoxAnchor(p);
+        Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(box.X), static_cast<float>(box.Y - 40));
+        EXPECT_EQ(h.SoundDouble.Beeps, beeps + 1) << p;
+        EXPECT_EQ(h.G.DragIndex, 0) << p;
+        EXPECT_FALSE(f.Picture2->isVisible()) << p;
+        Mouse(f.Surface, QEvent::MouseButtonRelease, static_cast<float>(box.X),
+              static_cast<float>(box.Y - 40));
+    }
+    EXPECT_TRUE(h.SoundDouble.Played.empty()); // no "LASER"
+}
+
+TEST_F(GameWindow, PointerIsTheCrosshairWhileDraggingAndNoDropOverANameBox) {
+    Form2& f = StartGame("a\\ROBOT\\x\r\n");
+    auto shape = [&] { return f.Surface->cursor().shape(); };
+    ASSERT_EQ(shape(), Qt::ArrowCursor);
+    const Anchor a = PoolBoxAnchor(PoolBoxOf('R'));
+    Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(a.X), static_cast<float>(a.Y - 40));
+    EXPECT_EQ(shape(), Qt::CrossCursor);
+    Mouse(f.Surface, QEvent::MouseMove, 200, 300);
+    EXPECT_EQ(shape(), Qt::CrossCursor);
+    Mouse(f.Surface, QEvent::MouseButtonRelease, 200, 300);
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+
+    const QPointF box = BoxCentre(1, 2);
+    Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(box.x()), static_cast<float>(box.y()));
+    EXPECT_EQ(shape(), Qt::ForbiddenCursor);
+    Mouse(f.Surface, QEvent::MouseButtonRelease, static_cast<float>(box.x()), static_cast<float>(box.y()));
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+    // Beside the boxes, past the end of the name: the arrow stays.
+    Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(BoxCentre(1, 6).x()),
+          static_cast<float>(box.y()));
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+}
+
+TEST_F(GameWindow, HelpLettersArePaintedAtLayout) {
+    // 60 percent: five of ROBOTTINO's nine letters are given.
+    Form2& f = StartGame("a\\ROBOTTINO\\x\r\n", 60);
+    ASSERT_EQ(h.G.HelpPercent, 60);
+    const std::string& boxes = h.G.BoxLetters[1];
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](char c) { return c != ' '; }), 5);
+    EXPECT_EQ(static_cast<int>(h.G.LetterPool.size()), 9);
+    EXPECT_EQ(std::count(h.G.LetterPool.begin(), h.G.LetterPool.end(), ' '), 5);
+    const DrawingSurface& s = *f.Surface;
+    for (int k = 1; k <= 9; ++k) {
+        const int X = 311 + 30 * (k - 1), Y = 130;
+        const bool given = boxes[k - 1] != ' ';
+        EXPECT_EQ(given, boxes[k - 1] == h.G.BoardNames[1][k - 1]) << k;
+        EXPECT_EQ(QColor(s.Pixel(X - 4, Y - 59)), given ? QColor(0, 255, 255) : QColor(192, 192, 192)) << k;
+        int dark = 0;
+        for (int y = Y - 58; y < Y - 21; ++y)
+            for (int x = X - 4; x < X + 21; ++x)
+                dark += qGray(s.Pixel(x, y)) < 100;
+        EXPECT_EQ(dark > 10, given) << k << " dark pixels " << dark;
+    }
+}
+
+TEST_F(GameWindow, HelpButtonsOfABiggerBoardAreHiddenOnASmallerOne) {
+    std::string names;
+    for (char c = 'A'; c <= 'T'; c += 2)
+        names += std::string("p\\") + c + static_cast<char>(c + 1) + "\\t\r\n";
+    Form2& f = StartGame(names);
+    // The names are drawn in the order of the list.
+    auto layout = [&](std::int16_t limitBefore) {
+        h.RandomDouble.Script = {0.05, 0.15, 0.25, 0.35, 0.45, 0.55, 0.65, 0.75, 0.85, 0.95};
+        h.G.LetterLimit = limitBefore;
+        h.G.BoardState = -1;
+        f.LayoutBoard();
+        h.G.BoardState = 0;
+    };
+    layout(12); // 16 letters: as many names as a board holds
+    ASSERT_EQ(h.G.NameCount, 7);
+    layout(0); // 4 letters: three names
+    const int small = h.G.NameCount;
+    ASSERT_EQ(small, 3);
+    for (int i = 1; i < 24; ++i)
+        EXPECT_EQ(f.Image1[i]->isVisible(), i <= small) << i;
+}
+
+TEST_F(GameWindow, StartTimeIsTakenAgainAtTheEndOfEachLayout) {
+    Form2& f = StartGame("a\\ROBOT\\x\r\nb\\MAGO\\y\r\n");
+    for (double start : {50000.0, 61000.0}) {
+        h.ClockDouble.Now = start;
+        h.ClockDouble.Step = 0.25; // every reading a quarter second later
+        h.G.BoardState = -1;
+        f.LayoutBoard();
+        h.G.BoardState = 0;
+        // The last reading of the layout: after the names were drawn.
+        EXPECT_GT(h.G.StartTime, start);
+        EXPECT_EQ(h.G.StartTime, h.ClockDouble.Now - 0.25);
+    }
+}
+
+TEST_F(GameWindow, CompletedBoardThroughTheWindowAddsTheBonusAndPlaysInOrder) {
+    Form2& f = StartGame("a\\ROBOT\\x\r\n");
+    MessageAnswerer answers(*h.Ctx);
+    ASSERT_EQ(h.G.HelpPercent, 1);
+    ASSERT_EQ(h.G.LetterPool.size(), 5u);
+    // 40 seconds on the clock.
+    h.ClockDouble.Now = h.G.StartTime + 40;
+    f.Timer1_Timer();
+    ASSERT_EQ(f.Label2->text(), "Min. 0  Sec. 40");
+    h.SoundDouble.Played.clear();
+    const std::string name = "ROBOT";
+    for (size_t k = 0; k < name.size(); ++k) {
+        const QPointF c = BoxCentre(1, static_cast<int>(k) + 1);
+        Drag(f, PoolBoxOf(name[k]), static_cast<float>(c.x()), static_cast<float>(c.y()));
+    }
+    // Five letters at 3000, then 1000 / (40 / 5) for the time.
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_EQ(answers.Messages[0].Text, "Hai indovinato tutto bene! ed hai raggiunto 15125 punti.");
+    EXPECT_EQ(h.G.Score, 15125);
+    EXPECT_EQ(f.Label3->text(), "Punti: 15125");
+    EXPECT_EQ(h.SoundDouble.Played,
+              (std::vector<std::string>{"LASER", "SOUND2", "LASER", "SOUND2", "LASER", "SOUND2", "LASER",
+                                        "SOUND2", "LASER", "SOUND2", "00"}));
+    // The next board's clock starts at the layout.
+    EXPECT_EQ(h.G.StartTime, h.ClockDouble.Now);
+    EXPECT_EQ(h.G.LetterLimit, 8);
+}
+
+TEST_F(GameWindow, AMissingWordListIsReportedOnceARun) {
+    AppContext& ctx = h.Start();
+    ctx.form1().ChooseGenre(0);
+    ASSERT_EQ(h.DialogsDouble.Messages.size(), 1u);
+    EXPECT_EQ(h.DialogsDouble.Messages[0].Prompt,
+              "Velmora : non riesco a leggere l'elenco dei personaggi (il file velmora.dat manca o \xE8 "
+              "illeggibile), quindi non ci sono parole da indovinare.");
+    EXPECT_EQ(h.DialogsDouble.Messages[0].Title, "Velmora");
+    EXPECT_EQ(h.G.NameCount, 0);
+    {
+        MessageAnswerer answers(ctx);
+        ctx.form2().Indietro->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return ctx.Form2IfLoaded() == nullptr; }));
+    }
+    ctx.form1().ChooseGenre(1);
+    EXPECT_EQ(h.DialogsDouble.Messages.size(), 1u);
+}
+
+TEST(Palette, TheSixteenClassicColours) {
+    const int rgb[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
+                            {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
+                            {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+                            {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(QBColor(i), QColor(rgb[i][0], rgb[i][1], rgb[i][2])) << i;
+}
+
 TEST(MessageWindow, FillsItsBoxesAndCyclesTheColours) {
     UiHarness h;
     AppContext& ctx = h.Start();
@@ -266,12 +424,12 @@ TEST(MessageWindow, FillsItsBoxesAndCyclesTheColours) {
                               f.Label1[box]->palette().color(QPalette::Window));
     };
     f.Timer1_Timer();
-    EXPECT_EQ(colours(0), std::make_pair(QBColor(1), QBColor(14)));
+    EXPECT_EQ(colours(0), std::make_pair(QColor(0, 0, 128), QColor(255, 255, 0)));
     f.Timer1_Timer();
-    EXPECT_EQ(colours(1), std::make_pair(QBColor(2), QBColor(13)));
+    EXPECT_EQ(colours(1), std::make_pair(QColor(0, 128, 0), QColor(255, 0, 255)));
     for (int i = 0; i < 4; ++i)
         f.Timer1_Timer();
-    EXPECT_EQ(colours(0), std::make_pair(QBColor(6), QBColor(9)));
+    EXPECT_EQ(colours(0), std::make_pair(QColor(128, 128, 0), QColor(0, 0, 255)));
     f.Timer1_Timer(); // seventh tick
     f.Unload();
     EXPECT_EQ(Form8::BlinkLetter, 2);
@@ -280,8 +438,8 @@ TEST(MessageWindow, FillsItsBoxesAndCyclesTheColours) {
     Form8& next = ctx.form8();
     next.Timer1->stop();
     next.Timer1_Timer();
-    EXPECT_EQ(next.Label1[2]->palette().color(QPalette::WindowText), QBColor(8));
-    EXPECT_EQ(next.Label1[2]->palette().color(QPalette::Window), QBColor(7));
+    EXPECT_EQ(next.Label1[2]->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(next.Label1[2]->palette().color(QPalette::Window), QColor(192, 192, 192));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTimer>
 #include <csignal>
 #include <fcntl.h>
@@ -321,6 +322,36 @@ TEST_F(RecordsWindow, LongNamesAreCutAndPointsGroupedByThousands) {
               "MASSIMILIA 123456  Digimon\r\nBRUNO      1234    Dragon Ball\r\n" + EmptySlots(48));
 }
 
+// The points as the system's own language groups them: the test runs
+// itself again with an Italian environment and no default locale set.
+TEST_F(RecordsWindow, AnItalianSystemGroupsThePointsWithADot) {
+    if (qEnvironmentVariable("VELMORA_ITALIAN_SYSTEM") != "1") {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG"})
+            env.insert(v, "it_IT.UTF-8");
+        env.insert("LANGUAGE", "it");
+        env.insert("VELMORA_ITALIAN_SYSTEM", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=RecordsWindow.AnItalianSystemGroupsThePointsWithADot"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const std::string out = child.readAll().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << out;
+        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+        return;
+    }
+    QLocale::setDefault(QLocale::system());
+    ASSERT_EQ(QLocale().language(), QLocale::Italian);
+    h.G.Score = 308;
+    ShowRecords(True, [&](Form4& f) {
+        EXPECT_EQ(Row(f, 1), " 01 - MARIO        -  00.308 Pokemon vecchi");
+        EXPECT_EQ(Row(f, 2), " 02 -              -  00.000 ");
+    });
+}
+
 TEST(RecordsSeparator, FollowsTheDefaultLocale) {
     const QLocale previous;
     struct Case {
@@ -357,6 +388,13 @@ TEST_F(RecordsWindow, LinkSendsTheWholeResultAndTheWindowStaysOpen) {
         Click(f.Label7);
         ASSERT_EQ(h.DesktopDouble.Calls.size(), 1u);
         EXPECT_EQ(h.DesktopDouble.Calls[0].Style, 1);
+        // The page is velmora.asp on whatever host the game points at.
+        const std::string& sent = h.DesktopDouble.Calls[0].Target;
+        EXPECT_EQ(sent.rfind("http", 0), 0u) << sent;
+        const std::string page = sent.substr(0, sent.find('?'));
+        ASSERT_GT(page.size(), 12u);
+        EXPECT_EQ(page.substr(page.size() - 12), "/velmora.asp") << sent;
+        EXPECT_NE(sent.find("/velmora.asp?Nome=Anna&Programma="), std::string::npos) << sent;
         EXPECT_EQ(h.DesktopDouble.Calls[0].Target,
                   ScorePageAddress() +
                       "?Nome=Anna&Programma=Velmora_ANZ&Data=05-03-2002&Punti=1200&Tempo=37&Note=100__vero_"
