@@ -51,6 +51,8 @@ public:
 
     // The missing word list is reported once a run.
     bool WordListWarned = false;
+    // A genre whose section holds no name is reported once a run (bit g for genre g).
+    unsigned EmptyGenresWarned = 0;
 
     // The window in front as the game sees it. The game keeps its own order
     // of windows: showing one brings it forward, closing the front one

@@ -184,7 +184,8 @@ void Form2::LayoutBoard() {
             picture.scaled(Picture1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
 
-    if (ReadGenreNames(gg, Candidates, s().files) != WordListStatus::Read && !ctx_.WordListWarned) {
+    const WordListStatus words = ReadGenreNames(gg, Candidates, s().files);
+    if (words != WordListStatus::Read && !ctx_.WordListWarned) {
         ctx_.WordListWarned = true;
         s().dialogs.MessageBox("Velmora : non riesco a leggere l'elenco dei personaggi (il file velmora.dat "
                                "manca o \xE8 illeggibile), quindi non ci sono parole da indovinare.",
@@ -195,6 +196,20 @@ void Form2::LayoutBoard() {
     ComposeBoard(gg, Candidates, s().random, s().clock, screenWidth,
                  static_cast<float>(Image1[0]->x() + Image1[0]->width()));
 
+    // A list that reads but holds no name for this genre: said once, and the
+    // menu's other-genre command takes the player back.
+    const unsigned genreBit = 1u << (gg.GenreIndex & 31);
+    if (words == WordListStatus::Read && !HasUsableName(Candidates) &&
+        (ctx_.EmptyGenresWarned & genreBit) == 0) {
+        ctx_.EmptyGenresWarned |= genreBit;
+        s().dialogs.MessageBox(
+            "Velmora : nell'elenco dei personaggi (il file velmora.dat) non c'\xE8 nessun nome "
+            "per il genere " +
+                gg.GenreNames[gg.GenreIndex] +
+                ", quindi non ci sono parole da indovinare. Scegli un altro genere "
+                "(Scelta altro Genere, tasto F2).",
+            "Velmora");
+    }
     DrawingSurface::Batch batch(*Surface);
     Surface->SetForeColor(LetterColour);
     for (int p = 1; p <= gg.PoolLength; ++p) {
