@@ -1,0 +1,2 @@
+AB 12 x
+UNNOMEMOLTOLUNGO 99999999Pokemon vecchi
