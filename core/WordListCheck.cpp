@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "core/FileBounds.h"
 #include "core/GameGlobals.h"
 #include "core/Services.h"
 #include "core/Text.h"
@@ -90,6 +91,9 @@ public:
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
             Add(0, "the file starts with a UTF-8 byte order mark: the game reads Windows-1252, and the first "
                    "header is not recognised");
+        if (bytes.size() > MaxWordListBytes)
+            Add(0, "the file has " + std::to_string(bytes.size()) + " bytes, more than the " +
+                       std::to_string(MaxWordListBytes) + " the game reads: it finds the file unreadable");
         const std::vector<std::string> lines = SplitLines(bytes);
         for (std::size_t i = 0; i < lines.size(); ++i)
             Line(static_cast<int>(i) + 1, lines[i]);
@@ -170,8 +174,19 @@ private:
         Section& s = *section_;
         const std::optional<velmora::NameLine> fields = SplitNameLine(line);
         if (!fields) {
-            Add(number, line.empty() ? "empty line inside a section: the game skips it"
-                                     : "fewer than two backslashes: the game skips this line");
+            const std::size_t first = line.find('\\');
+            const bool twoBackslashes =
+                first != std::string::npos && line.find('\\', first + 1) != std::string::npos;
+            if (line.empty())
+                Add(number, "empty line inside a section: the game skips it");
+            else if (!twoBackslashes)
+                Add(number, "fewer than two backslashes: the game skips this line");
+            else if (first > MaxPictureFieldBytes)
+                Add(number, "the picture's name is longer than " + std::to_string(MaxPictureFieldBytes) +
+                                " bytes: the game skips this line");
+            else
+                Add(number, "the name is longer than " + std::to_string(MaxNameFieldBytes) +
+                                " bytes: the game skips this line");
             return;
         }
         if (++s.Kept > MaxCandidates) {
@@ -192,6 +207,9 @@ private:
         for (const auto& [what, text] : parts)
             if (std::optional<std::string> problem = ByteProblem(text))
                 Add(number, std::string(what) + " holds " + *problem);
+        if (TrimLeadingSpaces(parts[2].second).size() > MaxDescriptionBytes)
+            Add(number, "the description is longer than " + std::to_string(MaxDescriptionBytes) +
+                            " bytes: the game shows only its beginning");
         if (LooksUtf8(line))
             Add(number,
                 "the text looks UTF-8 encoded: the game reads Windows-1252 and shows each accented letter "

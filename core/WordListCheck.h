@@ -26,6 +26,8 @@ struct WordListFinding {
 // LongestNameOnNarrowScreen, names standing twice in a section, fields
 // holding control characters or bytes that Windows-1252 leaves undefined,
 // text that looks UTF-8 encoded, name lines beyond the 501 the game keeps,
+// fields beyond the game's bounds (core/FileBounds.h: a name or picture field
+// skips its line, a description is cut), a file beyond them,
 // and help pictures that the lookup finds neither as "0<g>\<picture>" nor as
 // "<picture>". Besides: name lines before the first header, headers that
 // match no genre, repeated sections, genres without a section or without a

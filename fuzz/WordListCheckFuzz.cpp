@@ -2,6 +2,7 @@
 // line order, each on a line the game's line rule gives; a genre the reader
 // finds no usable name for is always reported.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -42,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int16_t genre = 0; genre < GenreCount; ++genre) {
         g.GenreIndex = genre;
         ReadGenreNamesFrom(bytes, g, table);
-        if (!HasUsableName(table))
-            FUZZ_CHECK(!findings.empty() && findings.front().Line == 0);
+        if (HasUsableName(table))
+            continue;
+        // Either the section is missing or it has no usable name: said either way.
+        const std::string& name = g.GenreNames[genre];
+        FUZZ_CHECK(std::any_of(findings.begin(), findings.end(), [&](const WordListFinding& f) {
+            return f.Message.find(name) != std::string::npos;
+        }));
     }
     return 0;
 }

@@ -152,3 +152,35 @@ TEST(WordListCheck, OnlyTheFirst501NameLinesOfASectionCount) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(WordListCheck, FieldsAndFilesBeyondTheGamesBoundsAreReported) {
+    TempDir dir;
+    dir.Write("NESSUN_AIUTO.gif", "GIF89a");
+    const std::string bytes =
+        Lines({"<>Dragon Ball",                                                // 1
+               "\\Goku\\" + std::string(5000, 'd'),                            // 2
+               "\\" + std::string(300, 'n') + "\\x",                           // 3
+               std::string(300, 'p') + "\\Vegeta\\x",                          // 4
+               "\\Bulma\\" + std::string(100, ' ') + std::string(4096, 'd')}); // 5: fits
+    std::string described;
+    for (const WordListFinding& f : LineFindings(CheckWordList(bytes, DirectoryFileLookup())))
+        if (f.Message.find("no help picture") == std::string::npos)
+            described += std::to_string(f.Line) + ": " + f.Message + "\n";
+    EXPECT_EQ(described, "2: the description is longer than 4096 bytes: the game shows only its beginning\n"
+                         "3: the name is longer than 255 bytes: the game skips this line\n"
+                         "4: the picture's name is longer than 255 bytes: the game skips this line\n");
+
+    std::string huge = Lines({"<>Dragon Ball", "\\Goku\\x"});
+    huge.resize(8 * 1024 * 1024 + 1, ' ');
+    const std::vector<WordListFinding> findings = CheckWordList(huge, DirectoryFileLookup());
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(
+        findings[0].Message,
+        "the file has 8388609 bytes, more than the 8388608 the game reads: it finds the file unreadable");
+}
+
+} // namespace
+} // namespace velmora
