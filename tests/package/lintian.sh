@@ -6,7 +6,7 @@ set -euo pipefail
 need lintian
 deb=$1
 [ -f "$deb" ] || fail "no package at $deb"
-out=$(lintian --allow-root --info "$deb" 2>&1) || true
+out=$(lintian --allow-root --display-info --pedantic "$deb" 2>&1) || true
 echo "$out"
 if echo "$out" | grep -E '^[EW]: ' >/dev/null; then
     fail "lintian reports errors or warnings"
