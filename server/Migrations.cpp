@@ -48,10 +48,13 @@ WHEN OLD.hidden = 0 AND NEW.hidden <> 0 BEGIN
     UPDATE place_counts SET n = n - 1 WHERE level = 6 AND node = OLD.points >> 24;
 END;
 )sql",
-     // Results arrive in batches of one statement each (several servers
-     // write at once), so the counts are kept per statement, each batch's
-     // nodes updated in one order, (level, node): two servers' batches then
-     // never wait for each other in a circle.
+     // Results arrive in batches of one statement each, several at once
+     // from several servers, so the counts are kept per statement and split
+     // over eight shards by the writing connection: batches from different
+     // connections rarely wait for each other's row locks (held until the
+     // commit's flush), and within a shard every batch updates its nodes in
+     // one order, (level, node), so none wait in a circle. A place sums the
+     // shards.
      R"sql(
 CREATE TABLE results (
     id          bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -73,29 +76,31 @@ CREATE INDEX results_genre_best ON results (genre, points DESC, id) WHERE NOT hi
 CREATE TABLE place_counts (
     level smallint NOT NULL,
     node  integer NOT NULL,
+    shard smallint NOT NULL,
     n     bigint NOT NULL,
-    PRIMARY KEY (level, node)
+    PRIMARY KEY (level, node, shard)
 );
 CREATE FUNCTION results_count_inserted() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    INSERT INTO place_counts (level, node, n)
-    SELECT l.level, r.points >> (4 * l.level), count(*)
+    INSERT INTO place_counts (level, node, shard, n)
+    SELECT l.level, r.points >> (4 * l.level), pg_backend_pid() % 8, count(*)
     FROM inserted r CROSS JOIN generate_series(0, 6) AS l (level)
     WHERE NOT r.hidden
     GROUP BY 1, 2
     ORDER BY 1, 2
-    ON CONFLICT (level, node) DO UPDATE SET n = place_counts.n + EXCLUDED.n;
+    ON CONFLICT (level, node, shard) DO UPDATE SET n = place_counts.n + EXCLUDED.n;
     RETURN NULL;
 END
 $$;
 CREATE FUNCTION results_count_hidden() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    UPDATE place_counts c SET n = c.n - d.n
-    FROM (SELECT l.level, o.points >> (4 * l.level) AS node, count(*) AS n
-          FROM old_rows o JOIN new_rows w ON w.id = o.id CROSS JOIN generate_series(0, 6) AS l (level)
-          WHERE NOT o.hidden AND w.hidden
-          GROUP BY 1, 2) d
-    WHERE c.level = d.level AND c.node = d.node;
+    INSERT INTO place_counts (level, node, shard, n)
+    SELECT l.level, o.points >> (4 * l.level), pg_backend_pid() % 8, -count(*)
+    FROM old_rows o JOIN new_rows w ON w.id = o.id CROSS JOIN generate_series(0, 6) AS l (level)
+    WHERE NOT o.hidden AND w.hidden
+    GROUP BY 1, 2
+    ORDER BY 1, 2
+    ON CONFLICT (level, node, shard) DO UPDATE SET n = place_counts.n + EXCLUDED.n;
     RETURN NULL;
 END
 $$;

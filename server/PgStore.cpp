@@ -68,26 +68,30 @@ SELECT id, name, points, genre, day, note FROM results
 WHERE NOT hidden AND genre = $2 ORDER BY points DESC, id LIMIT $1)sql";
 
 // The result $1 (side 0, with its place) and up to $2 shown results above
-// it (side -1) and $3 below it (side 1), each side from the nearest.
+// it (side -1) and $3 below it (side 1), each side from the nearest. The
+// bounds are single values (not a join), so each side is a short range of
+// the index.
 constexpr const char* AroundId = R"sql(
 WITH s AS (
     SELECT r.id, r.points, )sql" VELMORA_PLACE_OF_R R"sql( AS place
     FROM results r WHERE r.id = $1 AND NOT r.hidden
 ), above AS (
     SELECT * FROM (
-        (SELECT r.id, r.name, r.points, r.genre, r.day, r.note FROM results r, s
-         WHERE NOT r.hidden AND r.points = s.points AND r.id < s.id ORDER BY r.points DESC, r.id DESC LIMIT $2)
+        (SELECT id, name, points, genre, day, note FROM results
+         WHERE NOT hidden AND points = (SELECT points FROM s) AND id < (SELECT id FROM s)
+         ORDER BY points DESC, id DESC LIMIT $2)
         UNION ALL
-        (SELECT r.id, r.name, r.points, r.genre, r.day, r.note FROM results r, s
-         WHERE NOT r.hidden AND r.points > s.points ORDER BY r.points ASC, r.id DESC LIMIT $2)
+        (SELECT id, name, points, genre, day, note FROM results
+         WHERE NOT hidden AND points > (SELECT points FROM s) ORDER BY points ASC, id DESC LIMIT $2)
     ) a ORDER BY points ASC, id DESC LIMIT $2
 ), below AS (
     SELECT * FROM (
-        (SELECT r.id, r.name, r.points, r.genre, r.day, r.note FROM results r, s
-         WHERE NOT r.hidden AND r.points = s.points AND r.id > s.id ORDER BY r.points DESC, r.id LIMIT $3)
+        (SELECT id, name, points, genre, day, note FROM results
+         WHERE NOT hidden AND points = (SELECT points FROM s) AND id > (SELECT id FROM s)
+         ORDER BY points DESC, id LIMIT $3)
         UNION ALL
-        (SELECT r.id, r.name, r.points, r.genre, r.day, r.note FROM results r, s
-         WHERE NOT r.hidden AND r.points < s.points ORDER BY r.points DESC, r.id LIMIT $3)
+        (SELECT id, name, points, genre, day, note FROM results
+         WHERE NOT hidden AND points < (SELECT points FROM s) ORDER BY points DESC, id LIMIT $3)
     ) b ORDER BY points DESC, id LIMIT $3
 )
 SELECT -1, id, name, points, genre, day, note, 0 FROM above
@@ -355,14 +359,14 @@ PgStore::PgStore(const std::string& connection) {
         keywords_.push_back("application_name");
         values_.emplace_back("velmora-scores");
     }
-    writer_ = std::make_unique<PgConnection>(keywords_, values_);
+    Connection(); // a wrong string or an unreachable database is told now
 }
 
 PgStore::~PgStore() = default;
 
 PgStore::Lease PgStore::Connection() {
     std::unique_lock<std::mutex> lock(poolMutex_);
-    poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < MaxConnections - 1; });
+    poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < MaxConnections; });
     if (!idle_.empty()) {
         std::unique_ptr<PgConnection> c = std::move(idle_.back());
         idle_.pop_back();
@@ -410,10 +414,8 @@ template <typename Work> auto PgStore::WithConnection(Work&& work) {
 }
 
 void PgStore::Migrate() {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    if (!writer_ || writer_->Broken())
-        writer_ = std::make_unique<PgConnection>(keywords_, values_);
-    PgConnection& c = *writer_;
+    Lease lease = Connection();
+    PgConnection& c = *lease;
     c.Exec("BEGIN");
     try {
         c.Exec(LockMigrations);
@@ -451,12 +453,12 @@ void PgStore::CommitBatch(std::vector<Pending*>& batch) {
     std::vector<bool> stored(distinct.size(), false);
     try {
         for (int attempt = 0;; ++attempt) {
+            Lease lease = Connection();
+            PgConnection& c = *lease;
             try {
-                if (!writer_ || writer_->Broken())
-                    writer_ = std::make_unique<PgConnection>(keywords_, values_);
                 std::fill(ids.begin(), ids.end(), 0);
                 std::fill(stored.begin(), stored.end(), false);
-                PgResult inserted = writer_->Run(InsertBatch, BatchArrays(distinct));
+                PgResult inserted = c.Run(InsertBatch, BatchArrays(distinct));
                 for (int i = 0; i < PQntuples(inserted.get()); ++i) {
                     const auto at = static_cast<std::size_t>(Int(inserted.get(), i, 0) - 1);
                     ids.at(at) = Int(inserted.get(), i, 1);
@@ -471,7 +473,7 @@ void PgStore::CommitBatch(std::vector<Pending*>& batch) {
                     }
                 }
                 if (!before.empty()) {
-                    PgResult found = writer_->Run(FindBatch, BatchArrays(before));
+                    PgResult found = c.Run(FindBatch, BatchArrays(before));
                     for (int i = 0; i < PQntuples(found.get()); ++i)
                         ids[where.at(static_cast<std::size_t>(Int(found.get(), i, 0) - 1))] =
                             Int(found.get(), i, 1);
@@ -479,10 +481,10 @@ void PgStore::CommitBatch(std::vector<Pending*>& batch) {
                 break;
             } catch (const PgError& e) {
                 // A deadlock the database broke, or a connection that was
-                // dropped since the last batch: the batch again. Storing is
+                // dropped since its last use: the batch again. Storing is
                 // idempotent, so a batch whose commit was lost with the
                 // connection is found stored the second time.
-                const bool dropped = e.State.empty() && writer_ && writer_->Broken() && attempt == 0;
+                const bool dropped = e.State.empty() && c.Broken() && attempt == 0;
                 if ((e.State == DeadlockDetected && attempt < 5) || dropped)
                     continue;
                 throw;
@@ -513,11 +515,11 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
     {
         std::unique_lock<std::mutex> lock(queueMutex_);
         queue_.push_back(&mine);
-        queueDone_.wait(lock, [&] { return mine.Done || !committing_; });
+        queueDone_.wait(lock, [&] { return mine.Done || committing_ < Committers; });
         // Either a commit took this result along, or this thread commits
         // everything that is waiting, its own result included.
         while (!mine.Done) {
-            committing_ = true;
+            ++committing_;
             std::vector<Pending*> batch(queue_.begin(), queue_.end());
             queue_.clear();
             lock.unlock();
@@ -525,7 +527,7 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
             lock.lock();
             for (Pending* p : batch)
                 p->Done = true;
-            committing_ = false;
+            --committing_;
             queueDone_.notify_all();
         }
     }

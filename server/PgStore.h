@@ -4,9 +4,9 @@
 // stored (a unique key on the nine values), the ids and so the order of
 // equal points, and the places (a table of counts kept by triggers).
 //
-// Writes from many threads are committed together: the first caller to find
-// no commit running takes every waiting result into one statement, so one
-// commit (one flush of the log) serves them all. Reads use a pool of
+// Writes from many threads are committed together: a caller that finds
+// fewer than Committers commits running takes every waiting result into one
+// statement, so one commit (one flush of the log) serves them all. Reads use a pool of
 // connections, made as needed. A connection the database dropped is made
 // again on its next use, so the store serves again as soon as the database
 // is back; until then every call throws StoreError.
@@ -31,8 +31,11 @@ class PgConnection;
 
 class PgStore : public Store {
 public:
-    // At most this many connections per store, the writer's included.
+    // At most this many connections per store, the committers' included.
     static constexpr int MaxConnections = 32;
+    // Batches committed at once, each on its own connection: the database
+    // flushes their commits together.
+    static constexpr int Committers = 4;
 
     // Checks the connection string and connects once (so that a wrong one
     // is told at start); throws StoreError, never naming a password.
@@ -69,8 +72,7 @@ private:
     std::mutex queueMutex_;
     std::condition_variable queueDone_;
     std::deque<Pending*> queue_;
-    bool committing_ = false;
-    std::unique_ptr<PgConnection> writer_;
+    int committing_ = 0;
 };
 
 // Whether target is a libpq connection string rather than a file name: a

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <functional>
 #include <thread>
@@ -86,7 +87,20 @@ public:
         sqlite3_extended_result_codes(db_, 1);
         // Another process (the maker's --hide) may hold the write lock briefly.
         sqlite3_busy_timeout(db_, 10000);
-        Exec("PRAGMA journal_mode = WAL");
+        // Switching a new file to WAL does not wait for a second server
+        // opening it at the same moment (the busy timeout is not applied),
+        // so it is tried again for as long.
+        for (int tries = 0;; ++tries) {
+            const int rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                break;
+            if ((rc & 0xff) != SQLITE_BUSY || tries == 1000) {
+                std::string message = sqlite3_errmsg(db_);
+                sqlite3_close(db_);
+                throw StoreError("cannot open the database: " + message);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         Exec("PRAGMA synchronous = FULL");
         Exec("PRAGMA foreign_keys = ON");
     }
@@ -267,6 +281,15 @@ private:
 };
 
 SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
+    // SQLite's memory statistics take one process-wide lock on every
+    // allocation, which makes readers on many threads wait for each other.
+    // Settable only before SQLite starts; later calls change nothing.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    if (!configured)
+        throw StoreError("cannot start SQLite");
     std::error_code error;
     if (file_.has_parent_path())
         std::filesystem::create_directories(file_.parent_path(), error);
