@@ -3,7 +3,7 @@
 # `make package` does, into a scratch folder.
 # Arguments: the build directory, the scratch folder.
 set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/drive-game.sh"
 need cpack dpkg-deb dpkg-shlibdeps fakeroot
 build=$1
 out=$2

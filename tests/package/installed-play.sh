@@ -7,7 +7,7 @@
 # letter, so that every drop the test makes is right.
 # Arguments: the build directory, a scratch folder.
 set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/drive-game.sh"
 need Xvfb xauth mcookie openbox xdotool xwininfo import convert
 build=$1
 work=$2

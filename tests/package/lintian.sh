@@ -2,7 +2,7 @@
 # lintian finds no error and no warning in the package; its notes are shown.
 # Arguments: the .deb.
 set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/drive-game.sh"
 need lintian
 deb=$1
 [ -f "$deb" ] || fail "no package at $deb"

@@ -3,7 +3,7 @@
 # and agree on the application id, and the icon theme holds every size.
 # Arguments: the .deb, the application id, a scratch folder.
 set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/drive-game.sh"
 need dpkg-deb desktop-file-validate appstreamcli
 deb=$1
 id=$2

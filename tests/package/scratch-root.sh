@@ -6,7 +6,7 @@
 # velmora.ini into the player's data directory, not beside the program.
 # Arguments: the .deb, a scratch folder.
 set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tools/drive-game.sh"
 need dpkg-deb Xvfb xauth mcookie openbox xdotool xwininfo import convert
 deb=$1
 work=$2

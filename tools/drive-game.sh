@@ -1,6 +1,7 @@
-# Shared by the package tests: a private X display with a window manager, the
-# game started in a scratch home, its windows found and pictured from
-# outside. Source it; every function stops on failure.
+# Drives the game from outside, for the package tests and the screenshots: a
+# private X display with a window manager, the game started in a scratch
+# home, its windows found, clicked and pictured. Source it; every function
+# stops the script on failure.
 
 # Exit status that ctest reports as a skipped test.
 SKIP=77
@@ -60,11 +61,11 @@ start_display() {
 # The id of the first visible window whose title matches the pattern,
 # waiting up to 20 seconds for it.
 wait_window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) ||
+    local ids
+    ids=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null) ||
         fail "no window titled '$1' appeared"
-    [ -n "$id" ] || fail "no window titled '$1' appeared"
-    echo "$id"
+    [ -n "$ids" ] || fail "no window titled '$1' appeared"
+    echo "${ids%%$'\n'*}"
 }
 
 # Left, top of a window's client area on the screen.
@@ -180,7 +181,7 @@ surface_origin() {
     local win=$1 shot=$2 x y edge
     read -r x y < <(window_origin "$win")
     edge=$(convert "$shot" -crop "1x200+$((x + 10))+$y" +repage txt:- |
-        awk '/#FFFF00/ { split($1, a, /[,:]/); print a[2]; exit }')
+        awk '!found && /#FFFF00/ { split($1, a, /[,:]/); print a[2]; found = 1 }')
     [ -n "$edge" ] || fail "no pool on the board in $shot"
     echo "$x $((y + edge - 130))"
 }
