@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -352,26 +353,59 @@ TEST_F(Keyboard, EachRefusalIsTheMouseOnes) {
     EXPECT_EQ(h.G.DragIndex, 0);
 }
 
-TEST_F(Keyboard, AWrongLetterEndsTheGameAndOnlyTheReleaseActs) {
+TEST_F(Keyboard, AWrongLetterEndsTheGameAndTheHeldKeyLeavesTheMessageOpen) {
     StartGame("a\\ROBOT\\x\r\n");
-    MessageAnswerer answers(*h.Ctx);
-    QPointer<Form2> window(f);
     Press(Qt::Key_Down);
     PickUp(PoolBoxOf('T'));
     ASSERT_TRUE(f->Keys.Holding);
     while (f->Keys.Column < 2)
         Press(Qt::Key_Right);
-    // Enter held down: its press and repeats do nothing, its release drops.
-    Key(f->Surface, QEvent::KeyPress, Qt::Key_Return);
-    for (int i = 0; i < 3; ++i)
-        Key(f->Surface, QEvent::KeyPress, Qt::Key_Return, true);
-    EXPECT_TRUE(answers.Messages.empty());
-    EXPECT_EQ(h.G.BoxLetters[1], "     ");
-    Key(f->Surface, QEvent::KeyRelease, Qt::Key_Return);
-    ASSERT_EQ(answers.Messages.size(), 1u);
-    EXPECT_EQ(answers.Messages[0].Headline, "MALE!");
-    EXPECT_NE(answers.Messages[0].Text.find("la lettera 'O'"), std::string::npos);
+    // Enter held down over the message its press opened: the repeats (one
+    // of them a release and a press of the same moment, as some desktops
+    // send) and the release leave it open; a new press answers it.
+    struct Seen {
+        std::string headline;
+        bool openAfterHeldKey = false;
+        bool closedByNewPress = false;
+    } seen;
+    auto send = [](QWidget* w, QEvent::Type type, bool repeat, quint64 time) {
+        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
+        e.setTimestamp(time);
+        QApplication::sendEvent(w, &e);
+    };
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        Form8* m = h.Ctx->Form8IfLoaded();
+        if (m == nullptr || !m->isVisible() || m->IsUnloading() || !seen.headline.empty())
+            return;
+        for (QLabel* l : m->Label1)
+            seen.headline += FromQt(l->text());
+        QWidget* target = m->focusWidget() != nullptr ? m->focusWidget() : m;
+        QPointer<QWidget> alive(target);
+        for (auto [type, repeat, time] :
+             {std::tuple(QEvent::KeyPress, true, 1040), std::tuple(QEvent::KeyRelease, false, 1080),
+              std::tuple(QEvent::KeyPress, false, 1080), std::tuple(QEvent::KeyRelease, false, 1300)})
+            if (alive)
+                send(target, type, repeat, static_cast<quint64>(time));
+        QPointer<Form8> message(m);
+        QCoreApplication::processEvents();
+        seen.openAfterHeldKey = message && m->isVisible() && !m->IsUnloading();
+        if (!seen.openAfterHeldKey)
+            return;
+        send(target, QEvent::KeyPress, false, 2000);
+        seen.closedByNewPress = !message || message->IsUnloading() || !message->isVisible();
+        if (!seen.closedByNewPress)
+            m->Command3d1->click();
+    });
+    watch.start();
+    Key(f->Surface, QEvent::KeyPress, Qt::Key_Return, false);
+    watch.stop();
+    EXPECT_EQ(seen.headline, "MALE!");
+    EXPECT_TRUE(seen.openAfterHeldKey);
+    EXPECT_TRUE(seen.closedByNewPress);
     EXPECT_EQ(h.G.BoardState, 'O');
+    EXPECT_EQ(h.G.BoxLetters[1], " T   ");
     EXPECT_EQ(h.Ctx->Form2IfLoaded(), nullptr);
 }
 

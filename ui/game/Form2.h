@@ -14,6 +14,7 @@
 #include "ui/Accessibility.h"
 #include "ui/DrawingSurface.h"
 #include "ui/FormWindow.h"
+#include "ui/HeldKey.h"
 
 namespace velmora {
 
@@ -52,7 +53,6 @@ public:
         bool Holding = false;    // a letter picked up by keys
         int Pool = 1;            // the pool box under the cursor
         int Row = 1, Column = 1; // the name box under it while a letter is held
-        int Armed = 0;           // Space or Enter pressed here, acted on at its release
         bool HelpArmed = false;  // H pressed: a row's number follows
         int HelpShowing = 0;     // the help button shown by keys until the next key
     };
@@ -143,6 +143,7 @@ private:
     void PutBackHeldLetter();
     void PutBackKeyHelp();
     bool mouseHeld_ = false; // a mouse button pressed on the board
+    KeyRepeats keyRepeats_;
     QImage tileIcon_;        // the picture behind the dragged letter
     qint64 picture1Key_ = 0; // the picture Picture1 shows scaled
 };

@@ -14,6 +14,7 @@
 #include "core/GameGlobals.h"
 #include "ui/Accessibility.h"
 #include "ui/AppContext.h"
+#include "ui/HeldKey.h"
 #include "ui/game/Form2.h"
 
 namespace velmora {
@@ -279,10 +280,15 @@ bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) 
         return true;
     }
     if (IsActivation(key)) {
-        // Acted on at the release: a message the action opens never gets
-        // this key, nor its repeats.
-        Keys.Armed = key;
-        ShowKeyCursor(true);
+        if (!Keys.Shown) {
+            ShowKeyCursor(true);
+            AnnounceKeyCursor();
+            return true;
+        }
+        // A message the action opens gets neither this key's repeats nor
+        // its release.
+        HeldKeyGuard guard(key);
+        ActOnKeyCursor();
         return true;
     }
     if (key == Qt::Key_H) {
@@ -296,13 +302,9 @@ bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) 
     return false;
 }
 
-bool Form2::Form_KeyUp(int key, bool autoRepeat) {
-    if (autoRepeat || key == 0 || key != Keys.Armed)
-        return IsActivation(key);
-    Keys.Armed = 0;
-    if (!mouseHeld_)
-        ActOnKeyCursor();
-    return true;
+bool Form2::Form_KeyUp(int key, bool) {
+    // Keys act at their press; a release is only taken from the window.
+    return IsActivation(key) || Digit(key) != 0 || key == Qt::Key_H;
 }
 
 bool Form2::KeysFilter(QObject* watched, QEvent* event) {
@@ -313,7 +315,6 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
         PutBackKeyHelp();
         HideKeyCursor();
         Keys.Holding = false;
-        Keys.Armed = 0;
         mouseHeld_ = watched == Surface;
         return false;
     case QEvent::MouseButtonRelease:
@@ -327,18 +328,16 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
         if (watched != Surface)
             return false;
         auto* k = static_cast<QKeyEvent*>(event);
-        const bool used = event->type() == QEvent::KeyPress
-                              ? Form_KeyDown(k->key(), k->modifiers(), k->isAutoRepeat())
-                              : Form_KeyUp(k->key(), k->isAutoRepeat());
+        const bool fresh = keyRepeats_.NewPress(*k);
+        const bool used = event->type() == QEvent::KeyPress ? Form_KeyDown(k->key(), k->modifiers(), !fresh)
+                                                            : Form_KeyUp(k->key(), k->isAutoRepeat());
         if (used)
             k->accept();
         return used;
     }
     case QEvent::FocusOut:
-        if (watched == Surface) {
-            Keys.Armed = 0;
+        if (watched == Surface)
             Keys.HelpArmed = false;
-        }
         return false;
     default:
         return false;
