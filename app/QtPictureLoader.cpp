@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <libwmf/macro.h>
 #include <libwmf/svg.h>
 
+#include "app/WmfCheck.h"
 #include "core/Text.h"
 
 namespace velmora {
@@ -28,8 +30,22 @@ namespace velmora {
 namespace {
 
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-// Pictures are never made larger than this on either side.
+// Pictures are never made larger than this on either side, nor of more
+// pixels than this.
 constexpr int MaxSide = 4096;
+constexpr double MaxPixels = 4096.0 * 2048.0;
+// libwmf stops reading a file after this long.
+constexpr std::chrono::milliseconds MaxPlayTime{1000};
+// A drawing is drawn at no less than this part of its size.
+constexpr double MinWorkScale = 1.0 / 8;
+
+struct PlayDeadline {
+    std::chrono::steady_clock::time_point End;
+};
+
+int PastDeadline(void* context, float) {
+    return std::chrono::steady_clock::now() > static_cast<PlayDeadline*>(context)->End ? 1 : 0;
+}
 // Metafile sizes are given for a screen of this resolution.
 constexpr double PixelsPerInch = 96.0;
 // The two mapping modes whose scale comes from the window and viewport extents.
@@ -102,7 +118,7 @@ void RepairResolution(QByteArray& bytes) {
 QSize Bounded(double w, double h) {
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
         return QSize();
-    const double scale = std::min(1.0, MaxSide / std::max(w, h));
+    const double scale = std::min({1.0, MaxSide / std::max(w, h), std::sqrt(MaxPixels / (w * h))});
     return QSize(std::max(1, static_cast<int>(std::lround(w * scale))),
                  std::max(1, static_cast<int>(std::lround(h * scale))));
 }
@@ -363,6 +379,10 @@ bool QtPictureLoader::IsMetafile(const QByteArray& bytes) {
 QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool fit) {
     if (!IsMetafile(bytes))
         return QImage();
+    // Nothing libwmf would read past the end or allocate beyond the file.
+    const MetafileCheck check = CheckMetafile(std::string_view(bytes.constData(), bytes.size()));
+    if (!check.Sound)
+        return QImage();
     // libwmf reads through a non-const pointer, until the session ends.
     QByteArray data = bytes;
     RepairResolution(data);
@@ -373,6 +393,8 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
     if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), static_cast<long>(data.size())) !=
         wmf_E_None)
         return QImage();
+    PlayDeadline deadline{std::chrono::steady_clock::now() + MaxPlayTime};
+    wmf_status_function(api, &deadline, &PastDeadline);
     wmfD_Rect ink{};
     if (wmf_scan(api, 0, &ink) != wmf_E_None)
         return QImage();
@@ -393,6 +415,19 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
         target = fit ? natural.scaled(size, Qt::KeepAspectRatio) : Bounded(size.width(), size.height());
     if (target.isEmpty())
         return QImage();
+    // A drawing that would cost more than its share is drawn smaller and
+    // enlarged; one that would have to shrink beyond recognition is refused.
+    const QSize pixels = target;
+    const double logicalWidth = check.Width > 0 ? check.Width : ink.BR.x - ink.TL.x;
+    const double logicalHeight = check.Height > 0 ? check.Height : ink.BR.y - ink.TL.y;
+    const double workScale =
+        logicalWidth > 0 && logicalHeight > 0
+            ? WorkScale(check, target.width() / logicalWidth, target.height() / logicalHeight)
+            : 1.0;
+    if (workScale < MinWorkScale)
+        return QImage();
+    const QSize drawn =
+        workScale < 1 ? Bounded(pixels.width() * workScale, pixels.height() * workScale) : pixels;
 
     wmfStream stream{};
     stream.context = &ctx.Svg;
@@ -421,15 +456,19 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
     QSvgRenderer renderer(QByteArray::fromStdString(ctx.Svg));
     if (!renderer.isValid())
         return QImage();
-    QImage image(target, QImage::Format_ARGB32_Premultiplied);
+    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return QImage();
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(static_cast<qreal>(drawn.width()) / pixels.width(),
+                  static_cast<qreal>(drawn.height()) / pixels.height());
     renderer.render(&painter, QRectF(0, 0, target.width(), target.height()));
     painter.end();
+    if (drawn != pixels)
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // A picture that covers its whole frame is kept without alpha: it is
     // then copied to the screen rather than blended.
     bool opaque = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/QtPictureLoader.h"
+#include "app/WmfCheck.h"
 #include "core/DirectoryFileLookup.h"
 #include "support/Doubles.h"
 #include "support/WmfWriter.h"
@@ -229,6 +230,119 @@ TEST(QtPictureLoaderMetafile, SizesComeFromTheFrameAndStayBounded) {
         const QImage image = QtPictureLoader::RenderMetafile(Bytes(w));
         ASSERT_FALSE(image.isNull()) << c.Inch;
         EXPECT_EQ(image.size(), c.Expected);
+    }
+}
+
+namespace {
+
+// A 2 KB file whose frame claims 2896 x 4096 pixels, filled with shapes
+// that each cover the whole frame, or with polygons crossing themselves
+// at every row: drawn at that size they took from one to thirty seconds.
+std::string HugeFrame(bool crossing) {
+    WmfWriter w;
+    w.Placeable(0, 0, 2896, 4096, 96);
+    w.Select(w.NullPen());
+    w.Select(w.SolidBrush(EllipseColour));
+    std::vector<std::pair<std::int16_t, std::int16_t>> points;
+    for (int i = 0; i < 200; ++i)
+        points.emplace_back(static_cast<std::int16_t>(i * 7919 % 2896),
+                            static_cast<std::int16_t>(i * 104729 % 4096));
+    if (crossing) {
+        w.Polygon(points);
+        w.Polygon(points);
+    }
+    while (!crossing && w.Bytes().size() < 2000)
+        w.Ellipse(0, 0, 2896, 4096);
+    return w.Bytes();
+}
+
+void PutWord(std::string& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+}
+
+} // namespace
+
+TEST(QtPictureLoaderMetafile, HostileFilesAreRefusedOrBounded) {
+    WmfWriter small;
+    small.Placeable(0, 0, 2000, 1000, 1000);
+    DrawScene(small, 0, 0);
+    const std::string good = small.Bytes();
+    ASSERT_TRUE(CheckMetafile(good).Sound);
+    constexpr std::size_t Records = 22 + 18; // the placeable and the standard header
+
+    std::string hugeLargest = good; // a largest record of 4 GB
+    PutWord(hugeLargest, 22 + 12, 0xFFFF);
+    PutWord(hugeLargest, 22 + 14, 0x7FFF);
+    std::string pastTheEnd = good; // the first record claims 64 K words
+    PutWord(pastTheEnd, Records + 2, 1);
+    std::string beyondLargest = good; // a record longer than the header's largest
+    PutWord(beyondLargest, 22 + 12, 3);
+    std::string noEnd = good.substr(0, good.size() - 6);
+    WmfWriter points; // a polygon of 5000 points in a record of 2
+    points.Placeable(0, 0, 2000, 1000, 1000);
+    points.Record(WmfWriter::PolygonRecord, {5000, 1, 2, 3, 4});
+    WmfWriter bitmap; // a 30000 x 30000 bitmap in a record of a few words
+    bitmap.Placeable(0, 0, 2000, 1000, 1000);
+    bitmap.Record(0x0F43,
+                  {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0, 40, 0, 30000, 0, 30000, 0, 1, 24, 0, 0});
+
+    const struct {
+        std::string Bytes;
+        const char* Fault;
+    } refused[] = {
+        {hugeLargest, "largest record bigger than the file"},
+        {pastTheEnd, "record runs past the end"},
+        {beyondLargest, "record bigger than the largest the header claims"},
+        {noEnd, "no end record"},
+        {points.Bytes(), "points beyond the record"},
+        {bitmap.Bytes(), "bitmap out of proportion"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(CheckMetafile(c.Bytes).Fault, c.Fault);
+        EXPECT_TRUE(QtPictureLoader::RenderMetafile(QByteArray::fromStdString(c.Bytes)).isNull()) << c.Fault;
+    }
+
+    // A frame out of proportion to the drawing: drawn at most at the
+    // pixel bound, and smaller still where its drawing would cost more.
+    const QByteArray shapes = QByteArray::fromStdString(HugeFrame(false));
+    const MetafileCheck check = CheckMetafile(std::string_view(shapes.constData(), shapes.size()));
+    ASSERT_TRUE(check.Sound);
+    const QImage natural = QtPictureLoader::RenderMetafile(shapes);
+    ASSERT_FALSE(natural.isNull());
+    EXPECT_LE(static_cast<double>(natural.width()) * natural.height(), 4096.0 * 2048.0);
+    EXPECT_NEAR(natural.width() / static_cast<double>(natural.height()), 2896.0 / 4096.0, 0.01);
+    EXPECT_LT(WorkScale(check, natural.width() / 2896.0, natural.height() / 4096.0), 1.0);
+    EXPECT_TRUE(Same(At(natural, natural.width() / 2, natural.height() / 2), EllipseColour));
+
+    // Polygons that cross themselves at every row are refused at that
+    // size, and drawn where they are small.
+    const QByteArray crossing = QByteArray::fromStdString(HugeFrame(true));
+    EXPECT_TRUE(QtPictureLoader::RenderMetafile(crossing).isNull());
+    EXPECT_FALSE(QtPictureLoader::RenderMetafile(crossing, QSize(150, 110), true).isNull());
+}
+
+TEST(QtPictureLoaderMetafile, EveryRealFileIsSoundAndDrawnWhole) {
+    std::vector<std::string> files;
+    for (int g = 0; g < 6; ++g)
+        files.push_back(VELMORA_SOURCE_DIR "/data/0" + std::to_string(g) + ".wmf");
+    for (const char* name : {"ant.wmf", "2doorvan.wmf", "fulltest.wmf", "text.wmf", "fjftest.wmf"})
+        if (QFile::exists(QString(VELMORA_SOURCE_DIR "/../shared/wmf-samples/") + name))
+            files.push_back(std::string(VELMORA_SOURCE_DIR "/../shared/wmf-samples/") + name);
+    for (const std::string& name : files) {
+        QFile file(QString::fromStdString(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = file.readAll();
+        const MetafileCheck check = CheckMetafile(std::string_view(bytes.constData(), bytes.size()));
+        EXPECT_TRUE(check.Sound) << name << ": " << check.Fault;
+        // At twice its own size a real picture is within its drawing work.
+        const QImage image = QtPictureLoader::RenderMetafile(bytes);
+        ASSERT_FALSE(image.isNull()) << name;
+        if (check.Width > 0 && check.Height > 0) {
+            EXPECT_EQ(WorkScale(check, 2 * image.width() / check.Width, 2 * image.height() / check.Height),
+                      1.0)
+                << name;
+        }
     }
 }
 
