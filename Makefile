@@ -5,8 +5,12 @@ FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
 JOBS       ?= $(shell nproc)
 CTEST_ENV  := QT_QPA_PLATFORM=offscreen
+# Builds print their own progress, not make's "Entering directory" lines.
+MAKEFLAGS  += --no-print-directory
+# What the player keeps beside the game in the build tree.
+PLAYER_FILES := velmora.ini velmora.sco
 
-.PHONY: deps configure build run test bench asan fuzz assets format clean package
+.PHONY: deps configure build game run test bench asan fuzz assets format clean package
 
 deps:
 	@scripts/install-deps
@@ -17,11 +21,16 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "velmora: no display to show the game on; to run it without one: xvfb-run -a -s '-screen 0 1024x768x24' $(BUILD)/velmora"; \
-	  exit 1; \
-	fi
+# Only the game and the data beside it; `make test` builds the rest.
+game: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target velmora
+
+# The display is checked before anything is built, in one line.
+run:
+ifeq ($(strip $(DISPLAY)$(WAYLAND_DISPLAY)$(QT_QPA_PLATFORM)),)
+	$(error velmora: no display to show the game on; run it under Xvfb: xvfb-run -a make run)
+endif
+	@$(MAKE) game
 	@$(BUILD)/velmora
 
 test: build
@@ -64,5 +73,15 @@ package: deps
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# The player's settings and records beside the game are set aside and put back.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	@for d in $(BUILD) $(ASAN_BUILD); do \
+	  [ -d "$$d" ] || continue; \
+	  keep=$$(mktemp -d .velmora-keep.XXXXXX); \
+	  for f in $(PLAYER_FILES); do [ -f "$$d/$$f" ] && mv "$$d/$$f" "$$keep/"; done; \
+	  rm -rf "$$d"; \
+	  if [ -n "$$(ls -A "$$keep")" ]; then \
+	    mkdir -p "$$d" && mv "$$keep"/* "$$d/" && echo "kept in $$d: $$(ls "$$d" | tr '\n' ' ')"; \
+	  fi; \
+	  rmdir "$$keep"; \
+	done

@@ -10,6 +10,7 @@
 #include "app/Fonts.h"
 #include "app/GameDirectories.h"
 #include "app/PlatformServices.h"
+#include "app/QuietStart.h"
 #include "app/Translations.h"
 #include "core/GameGlobals.h"
 #include "ui/AppContext.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 1;
     }
+    velmora::InstallQuietStart();
     QApplication app(argc, argv);
     velmora::InstallFontSubstitutions();
     velmora::InstallItalianTranslations();

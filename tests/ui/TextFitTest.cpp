@@ -143,13 +143,16 @@ std::string Lines(const std::vector<std::string>& v) {
 }
 
 TEST(TextFit, TheDesignFontIsTahomaItself) {
-    for (bool bold : {false, true}) {
-        QFont f("Tahoma");
-        f.setBold(bold);
-        f.setPixelSize(11);
-        EXPECT_EQ(QFontInfo(f).family(), "Tahoma") << bold;
-        EXPECT_EQ(QFontInfo(f).bold(), bold);
-    }
+    // The sizes the windows use, 8.25 to 40 points.
+    for (int pixels : {11, 12, 13, 16, 19, 21, 24, 48, 53})
+        for (bool bold : {false, true}) {
+            QFont f("Tahoma");
+            f.setBold(bold);
+            f.setPixelSize(pixels);
+            EXPECT_EQ(QFontInfo(f).family(), "Tahoma") << pixels << " " << bold;
+            EXPECT_EQ(QFontInfo(f).bold(), bold) << pixels;
+            EXPECT_EQ(QFontInfo(f).styleName(), bold ? "Bold" : "Regular") << pixels;
+        }
     EXPECT_EQ(QFontInfo(QFont("Courier New")).family(), "Liberation Mono");
 }
 
