@@ -502,6 +502,10 @@ TEST_F(Keyboard, CursorFrameLiesOnlyInTheGapsAndAMousePressHidesIt) {
     EXPECT_TRUE(s.Canvas() == before);
     Press(Qt::Key_Up);
     EXPECT_FALSE(s.Overlay().isEmpty());
+    // The second press of a double click is a press too.
+    Mouse(f->Surface, QEvent::MouseButtonDblClick, QPointF(600, 500));
+    Mouse(f->Surface, QEvent::MouseButtonRelease, QPointF(600, 500));
+    EXPECT_TRUE(s.Overlay().isEmpty());
 }
 
 TEST_F(Keyboard, HelpByKeysCostsAndShowsAsAPress) {

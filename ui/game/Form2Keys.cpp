@@ -54,6 +54,8 @@ void Form2::SetUpKeyboard() {
     Surface->setFocusPolicy(Qt::StrongFocus);
     Surface->installEventFilter(this);
     Surface->setFocus();
+    // Tab leaves the description box too, as it reaches it.
+    Text1->setTabChangesFocus(true);
 }
 
 QPointF Form2::PoolBoxCentre(int p) const {
@@ -310,6 +312,7 @@ bool Form2::Form_KeyUp(int key, bool) {
 bool Form2::KeysFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
         // The mouse takes over: the cursor goes, a letter held by keys is
         // the mouse's now, a help picture shown by keys goes back.
         PutBackKeyHelp();
@@ -322,7 +325,10 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::MouseMove:
         // A letter held by keys follows the keys, not the pointer.
-        return watched == Surface && Keys.Holding;
+        if (watched != Surface || !Keys.Holding)
+            return false;
+        ctx_.SetDefaultPointer();
+        return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         if (watched != Surface)
