@@ -5,6 +5,7 @@
 #include <QImage>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Services.h"
@@ -64,11 +65,27 @@ public:
             return QImage();
         return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
+    // The picture at its own size from its top left corner, cut to visible:
+    // what a window of that size can show of it.
+    virtual QImage LoadVisible(const std::string& name, QSize visible) {
+        const QImage image = Load(name);
+        if (image.isNull() || visible.isEmpty())
+            return image;
+        const QSize logical = image.deviceIndependentSize().toSize();
+        if (logical.width() <= visible.width() && logical.height() <= visible.height())
+            return image;
+        QImage cut = image.copy(QRect(QPoint(0, 0), logical.boundedTo(visible) * image.devicePixelRatio()));
+        cut.setDevicePixelRatio(image.devicePixelRatio());
+        return cut;
+    }
     // A picture wanted soon: fitted in Fit, or at its own size when Fit is
-    // invalid.
+    // invalid (cut to Visible when that is valid).
     struct Request {
+        Request(std::string name, QSize fit = QSize(), QSize visible = QSize())
+            : Name(std::move(name)), Fit(fit), Visible(visible) {}
         std::string Name;
         QSize Fit;
+        QSize Visible;
     };
     // Starts getting pictures ready in the background and returns at once;
     // the Load and LoadFitted calls that ask for them later wait for them.

@@ -1,10 +1,12 @@
 #include "app/QtPictureLoader.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -376,7 +378,8 @@ bool QtPictureLoader::IsMetafile(const QByteArray& bytes) {
     return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
 }
 
-QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool fit) {
+QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool fit, qreal ratio,
+                                       QSize cut) {
     if (!IsMetafile(bytes))
         return QImage();
     // Nothing libwmf would read past the end or allocate beyond the file.
@@ -415,14 +418,21 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
         target = fit ? natural.scaled(size, Qt::KeepAspectRatio) : Bounded(size.width(), size.height());
     if (target.isEmpty())
         return QImage();
+    // Drawn at the device's ratio, and only as far as the cut reaches.
+    if (!(ratio > 0) || !std::isfinite(ratio))
+        ratio = 1;
+    const QSize shown = cut.isValid() && !cut.isEmpty() ? target.boundedTo(cut) : target;
+    const QSize pixels = Bounded(shown.width() * ratio, shown.height() * ratio);
+    if (pixels.isEmpty())
+        return QImage();
+    ratio = static_cast<qreal>(pixels.width()) / shown.width();
     // A drawing that would cost more than its share is drawn smaller and
     // enlarged; one that would have to shrink beyond recognition is refused.
-    const QSize pixels = target;
     const double logicalWidth = check.Width > 0 ? check.Width : ink.BR.x - ink.TL.x;
     const double logicalHeight = check.Height > 0 ? check.Height : ink.BR.y - ink.TL.y;
     const double workScale =
         logicalWidth > 0 && logicalHeight > 0
-            ? WorkScale(check, target.width() / logicalWidth, target.height() / logicalHeight)
+            ? WorkScale(check, target.width() * ratio / logicalWidth, target.height() * ratio / logicalHeight)
             : 1.0;
     if (workScale < MinWorkScale)
         return QImage();
@@ -465,10 +475,11 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(static_cast<qreal>(drawn.width()) / pixels.width(),
                   static_cast<qreal>(drawn.height()) / pixels.height());
-    renderer.render(&painter, QRectF(0, 0, target.width(), target.height()));
+    renderer.render(&painter, QRectF(0, 0, target.width() * ratio, target.height() * ratio));
     painter.end();
     if (drawn != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
     // A picture that covers its whole frame is kept without alpha: it is
     // then copied to the screen rather than blended.
     bool opaque = true;
@@ -481,7 +492,36 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
     return image;
 }
 
-QtPictureLoader::QtPictureLoader(const FileLookup& files) : files_(files) {}
+QtPictureLoader::QtPictureLoader(const FileLookup& files)
+    : files_(files), ratio_(qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0) {}
+
+void QtPictureLoader::SetDevicePixelRatio(qreal ratio) {
+    if (!(ratio > 0) || !std::isfinite(ratio) || ratio == ratio_)
+        return;
+    for (auto& [key, job] : pending_)
+        if (job->Started)
+            job->Images.wait();
+    for (std::future<void>& w : workers_)
+        w.wait();
+    workers_.clear();
+    pending_.clear();
+    cache_.clear();
+    uses_.clear();
+    ratio_ = ratio;
+}
+
+std::string QtPictureLoader::DoubleSizeName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t separator = name.find_last_of("\\/");
+    if (dot == std::string::npos || dot == 0 || (separator != std::string::npos && dot < separator + 2))
+        return std::string();
+    std::string extension = name.substr(dot);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".wmf")
+        return std::string();
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
 
 QtPictureLoader::~QtPictureLoader() {
     // Decoding threads still running are waited for.
@@ -491,6 +531,12 @@ QtPictureLoader::~QtPictureLoader() {
 
 QImage QtPictureLoader::Load(const std::string& name) {
     return Get(name, QSize(), false);
+}
+
+QImage QtPictureLoader::LoadVisible(const std::string& name, QSize visible) {
+    if (!visible.isValid() || visible.isEmpty())
+        return Load(name);
+    return Get(name, QSize(), false, visible);
 }
 
 QImage QtPictureLoader::LoadScaled(const std::string& name, QSize size) {
@@ -506,9 +552,21 @@ QImage QtPictureLoader::LoadFitted(const std::string& name, QSize box) {
 }
 
 std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::string& name, QSize size,
-                                                                 bool fit, QImage& hit) {
+                                                                 bool fit, QSize cut, QImage& hit) {
     hit = QImage();
-    const std::optional<std::filesystem::path> found = files_.Find(name);
+    // On a dense screen a raster picture comes from its double-size file
+    // when there is one.
+    qreal source = 1;
+    std::optional<std::filesystem::path> found;
+    if (ratio_ > 1) {
+        if (const std::string twice = DoubleSizeName(name); !twice.empty()) {
+            found = files_.Find(twice);
+            if (found)
+                source = 2;
+        }
+    }
+    if (!found)
+        found = files_.Find(name);
     if (!found)
         return std::nullopt;
     std::error_code error;
@@ -522,7 +580,7 @@ std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::stri
     if (error)
         return std::nullopt;
 
-    const Key key{file, size, fit};
+    const Key key{file, size, fit, cut};
     Collect(key);
     if (auto cached = cache_.find(key); cached != cache_.end()) {
         if (cached->second.Modified == modified && cached->second.Bytes == bytesOnDisk) {
@@ -538,22 +596,44 @@ std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::stri
     if (!in)
         return std::nullopt;
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Pending{key, modified, bytesOnDisk, QByteArray::fromStdString(raw)};
+    return Pending{key, modified, bytesOnDisk, QByteArray::fromStdString(raw), ratio_, source};
 }
 
-QImage QtPictureLoader::Decode(const QByteArray& bytes, QSize size, bool fit) {
+QImage QtPictureLoader::Decode(const Pending& pending) {
+    const QByteArray& bytes = pending.Data;
+    const QSize size = pending.File.Size;
+    const bool fit = pending.File.Fit;
     // Told apart by their content, whatever the name says.
     if (IsMetafile(bytes))
-        return RenderMetafile(bytes, size, fit);
+        return RenderMetafile(bytes, size, fit, pending.Device, pending.File.Cut);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (!image.isNull() && size.isValid() && image.size() != size)
-        image =
-            image.scaled(size, fit ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull())
+        return image;
+    // A double-size file shows at half its pixel size; scaled pictures keep
+    // the pixels it has for the device.
+    const qreal ratio = pending.Source > 1 ? pending.Source : 1;
+    image.setDevicePixelRatio(ratio);
+    if (size.isValid()) {
+        const QSize logical = image.deviceIndependentSize().toSize();
+        const QSize wanted = fit ? logical.scaled(size, Qt::KeepAspectRatio) : size;
+        if (wanted != logical && !wanted.isEmpty()) {
+            image = image.scaled(wanted * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image.setDevicePixelRatio(ratio);
+        }
+    }
+    const QSize cut = pending.File.Cut;
+    if (cut.isValid() && !cut.isEmpty()) {
+        const QSize logical = image.deviceIndependentSize().toSize();
+        if (logical.width() > cut.width() || logical.height() > cut.height()) {
+            image = image.copy(QRect(QPoint(0, 0), logical.boundedTo(cut) * ratio));
+            image.setDevicePixelRatio(ratio);
+        }
+    }
     return image;
 }
 
@@ -601,12 +681,12 @@ void QtPictureLoader::Collect(const Key& key) {
     }
 }
 
-QImage QtPictureLoader::Get(const std::string& name, QSize size, bool fit) {
+QImage QtPictureLoader::Get(const std::string& name, QSize size, bool fit, QSize cut) {
     QImage hit;
-    std::optional<Pending> pending = Prepare(name, size, fit, hit);
+    std::optional<Pending> pending = Prepare(name, size, fit, cut, hit);
     if (!pending)
         return hit;
-    QImage image = Decode(pending->Data, size, fit);
+    QImage image = Decode(*pending);
     Store(*pending, image);
     return image;
 }
@@ -618,8 +698,10 @@ void QtPictureLoader::Preload(const std::vector<Request>& requests) {
     std::map<std::filesystem::path, std::shared_ptr<Job>> byFile;
     for (const Request& r : requests) {
         const QSize size = r.Fit.isValid() && !r.Fit.isEmpty() ? r.Fit : QSize();
+        const QSize cut =
+            !size.isValid() && r.Visible.isValid() && !r.Visible.isEmpty() ? r.Visible : QSize();
         QImage hit;
-        std::optional<Pending> p = Prepare(r.Name, size, size.isValid(), hit);
+        std::optional<Pending> p = Prepare(r.Name, size, size.isValid(), cut, hit);
         if (!p || pending_.count(p->File) != 0)
             continue;
         std::shared_ptr<Job>& job = byFile[p->File.File];
@@ -648,8 +730,7 @@ void QtPictureLoader::Preload(const std::vector<Request>& requests) {
                 std::vector<QImage> images(job->Parts.size());
                 for (std::size_t i = 0; i < job->Parts.size(); ++i) {
                     try {
-                        const Pending& p = job->Parts[i];
-                        images[i] = Decode(p.Data, p.File.Size, p.File.Fit);
+                        images[i] = Decode(job->Parts[i]);
                     } catch (...) {
                         images[i] = QImage();
                     }

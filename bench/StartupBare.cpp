@@ -1,11 +1,17 @@
-// A bare Qt Widgets window with a menu bar: the yardstick for start-up time
-// and memory. Ends once painted, as the game's probe does; with --game it
-// first prints its peak memory (KB).
+// The yardstick for start-up time and memory: a bare Qt Widgets window with
+// a menu bar that links the Qt modules the game links (Widgets, Multimedia,
+// SVG) and plays one sound through QSoundEffect while it starts, as the game
+// plays its opening sound. Ends once painted, as the game's probe does;
+// with --game it first prints its peak memory (KB).
 
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QSoundEffect>
+#include <QSvgRenderer>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +40,14 @@ protected:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The SVG module in use, as the game's picture loader uses it.
+    QSvgRenderer svg;
+    (void)svg.isValid();
+    // One sound, started before the window shows, from the program's
+    // directory (where the game's sounds lie).
+    QSoundEffect sound;
+    sound.setSource(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath("00.wav")));
+    sound.play();
     Window w;
     w.game = argc > 1 && std::strcmp(argv[1], "--game") == 0;
     w.menuBar()->addMenu("&Opzioni")->addAction("&Fine");

@@ -62,8 +62,8 @@ Shape ClippedEllipse(double cx, double cy, double rx, double ry, Rgb fill) {
     s.Kind = ShapeKind::Polygon;
     s.Fill = fill;
     std::vector<Point> pts;
-    for (int i = 0; i < 120; ++i) {
-        const double a = 2 * std::numbers::pi * i / 120;
+    for (int i = 0; i < 64; ++i) {
+        const double a = 2 * std::numbers::pi * i / 64;
         pts.push_back(Point{static_cast<int>(std::lround((cx + rx * std::cos(a)) * U)),
                             static_cast<int>(std::lround((cy + ry * std::sin(a)) * U))});
     }
@@ -115,7 +115,9 @@ Drawing GenrePicture(int genre) {
     Drawing d;
     d.Width = GenreFrameWidth;
     d.Height = GenreFrameHeight;
-    auto add = [&d](const std::vector<Shape>& shapes) { d.Shapes.insert(d.Shapes.end(), shapes.begin(), shapes.end()); };
+    auto add = [&d](const std::vector<Shape>& shapes) {
+        d.Shapes.insert(d.Shapes.end(), shapes.begin(), shapes.end());
+    };
     auto emblemAt = [genre](double x, double y, double r) {
         return GenreEmblem(genre, Placement{x * U, y * U, r * U});
     };
@@ -148,10 +150,10 @@ Drawing GenrePicture(int genre) {
     // faded edges, the same on every run.
     Sequence random(static_cast<std::uint32_t>(genre + 1));
     std::vector<Spot> placed;
-    for (int tries = 0; tries < 4000 && placed.size() < 70; ++tries) {
+    for (int tries = 0; tries < 4000 && placed.size() < 32; ++tries) {
         const double x = 30 + random.Next() * (GenreWidthPixels - GenreFadeRight - 80);
         const double y = 30 + random.Next() * (GenreHeightPixels - GenreFadeBottom - 80);
-        const double r = 9 + random.Next() * 14;
+        const double r = 11 + random.Next() * 16;
         const double turn = random.Next() * 72;
         const int tone = static_cast<int>(random.Next() * 3) % 3;
         if (x < GenreCalmWidth + r + 10 && y < GenreCalmHeight + r + 10)
@@ -160,7 +162,7 @@ Drawing GenrePicture(int genre) {
         for (const Spot& e : emblems)
             clear = clear && !Near(Spot{e.X, e.Y, e.R * 1.5}, x, y, r);
         for (const Spot& s : placed)
-            clear = clear && !Near(Spot{s.X, s.Y, s.R + 24}, x, y, r);
+            clear = clear && !Near(Spot{s.X, s.Y, s.R + 90}, x, y, r);
         if (!clear)
             continue;
         placed.push_back({x, y, r});
@@ -170,8 +172,9 @@ Drawing GenrePicture(int genre) {
 
     // The far edges fade into the windows' grey in even steps: first back to
     // the light tint, then towards the grey.
-    const int steps = 8;
-    const int rightStart = GenreWidthPixels - GenreFadeRight, bottomStart = GenreHeightPixels - GenreFadeBottom;
+    const int steps = 6;
+    const int rightStart = GenreWidthPixels - GenreFadeRight,
+              bottomStart = GenreHeightPixels - GenreFadeBottom;
     d.Shapes.push_back(Box((rightStart - 20) * U, 0, GenreFrameWidth, GenreFrameHeight, light));
     d.Shapes.push_back(Box(0, (bottomStart - 16) * U, GenreFrameWidth, GenreFrameHeight, light));
     for (int k = 0; k < steps; ++k) {

@@ -55,8 +55,8 @@ Shape Poly(const std::vector<std::pair<double, double>>& pts, Rgb fill, Rgb pen 
     return PolygonShape(Card, pts, fill, pen, penWidth);
 }
 
-std::vector<std::pair<double, double>> ArcPoints(double cx, double cy, double rx, double ry, double a0, double a1,
-                                                 int steps) {
+std::vector<std::pair<double, double>> ArcPoints(double cx, double cy, double rx, double ry, double a0,
+                                                 double a1, int steps) {
     std::vector<std::pair<double, double>> pts;
     for (int i = 0; i <= steps; ++i) {
         const double a = a0 + (a1 - a0) * i / steps;
@@ -128,25 +128,28 @@ void Mouth(std::vector<Shape>& s, double y, double width, int kind) {
         break;
     case 2: // a grin with a fang
         s.push_back(Poly(ArcPoints(600, y - 20, width, 70, 0, Pi, 12), Black));
-        s.push_back(Poly({{600 + width * 0.35, y - 20}, {600 + width * 0.55, y - 20}, {600 + width * 0.45, y + 30}},
-                         White));
+        s.push_back(
+            Poly({{600 + width * 0.35, y - 20}, {600 + width * 0.55, y - 20}, {600 + width * 0.45, y + 30}},
+                 White));
         break;
     default: // a small, closed mouth
-        s.push_back(Poly({{600 - width * 0.5, y}, {600 + width * 0.5, y}, {600 + width * 0.4, y + 22},
+        s.push_back(Poly({{600 - width * 0.5, y},
+                          {600 + width * 0.5, y},
+                          {600 + width * 0.4, y + 22},
                           {600 - width * 0.4, y + 22}},
                          Black));
     }
 }
 
 const Rgb Skins[] = {C(255, 224, 189), C(241, 194, 150), C(224, 172, 120), C(198, 134, 86), C(255, 236, 210)};
-const Rgb Hairs[] = {C(25, 25, 35),   C(255, 215, 0),  C(139, 69, 19),  C(106, 90, 205),
-                     C(220, 20, 60),  C(65, 105, 225), C(46, 139, 87),  C(245, 245, 245)};
-const Rgb Clothes[] = {C(255, 140, 0), C(30, 90, 200), C(220, 20, 60), C(46, 139, 87),
-                       C(153, 50, 204), C(255, 215, 0), C(70, 70, 80), C(0, 160, 170)};
-const Rgb Eyes_[] = {C(40, 40, 40), C(30, 100, 200), C(46, 139, 87), C(139, 69, 19), C(153, 50, 204),
-                     C(220, 20, 60)};
-const Rgb Furs[] = {C(255, 221, 51),  C(255, 140, 60), C(110, 190, 255), C(120, 200, 110), C(255, 160, 200),
-                    C(190, 150, 230), C(200, 200, 210), C(250, 240, 220), C(230, 90, 80),  C(90, 200, 190)};
+const Rgb Hairs[] = {C(25, 25, 35),  C(255, 215, 0),  C(139, 69, 19), C(106, 90, 205),
+                     C(220, 20, 60), C(65, 105, 225), C(46, 139, 87), C(245, 245, 245)};
+const Rgb Clothes[] = {C(255, 140, 0),  C(30, 90, 200), C(220, 20, 60), C(46, 139, 87),
+                       C(153, 50, 204), C(255, 215, 0), C(70, 70, 80),  C(0, 160, 170)};
+const Rgb Eyes_[] = {C(40, 40, 40),  C(30, 100, 200), C(46, 139, 87),
+                     C(139, 69, 19), C(153, 50, 204), C(220, 20, 60)};
+const Rgb Furs[] = {C(255, 221, 51),  C(255, 140, 60),  C(110, 190, 255), C(120, 200, 110), C(255, 160, 200),
+                    C(190, 150, 230), C(200, 200, 210), C(250, 240, 220), C(230, 90, 80),   C(90, 200, 190)};
 
 // A person: shoulders in clothes, head, ears, hair.
 void Person(std::vector<Shape>& s, Features& f, bool spiky) {
@@ -154,7 +157,8 @@ void Person(std::vector<Shape>& s, Features& f, bool spiky) {
     const double headRx = f.Range(230, 285), headRy = f.Range(285, 330), headY = f.Range(680, 730);
     s.push_back(Oval(600, 1470, 470, 300, cloth, Darker(cloth), 16));
     s.push_back(Poly({{520, 1180}, {680, 1180}, {600, 1330}}, Mix(cloth, White, 0.55)));
-    s.push_back(Poly({{520, headY + headRy - 60}, {680, headY + headRy - 60}, {670, 1200}, {530, 1200}}, skin));
+    s.push_back(
+        Poly({{520, headY + headRy - 60}, {680, headY + headRy - 60}, {670, 1200}, {530, 1200}}, skin));
     for (int side : {-1, 1})
         s.push_back(Oval(600 + side * headRx, headY + 20, 55, 80, skin, Darker(skin, 0.3), 10));
     // Hair behind the head for long styles.
@@ -190,14 +194,17 @@ void Person(std::vector<Shape>& s, Features& f, bool spiky) {
         switch (style) {
         case 0: { // a cap with a peak
             const Rgb cap = Clothes[f.Pick(8)];
-            s.push_back(Poly(ArcPoints(600, headY - headRy * 0.35, headRx + 15, headRy * 0.75, Pi, 2 * Pi, 16), cap,
-                             Darker(cap), 12));
-            s.push_back(Oval(600 + headRx * 0.55, headY - headRy * 0.36, headRx * 0.75, 55, Darker(cap, 0.2)));
+            s.push_back(
+                Poly(ArcPoints(600, headY - headRy * 0.35, headRx + 15, headRy * 0.75, Pi, 2 * Pi, 16), cap,
+                     Darker(cap), 12));
+            s.push_back(
+                Oval(600 + headRx * 0.55, headY - headRy * 0.36, headRx * 0.75, 55, Darker(cap, 0.2)));
             break;
         }
         case 1: // a round fringe
-            s.push_back(
-                Poly(ArcPoints(600, headY - headRy * 0.3, headRx + 25, headRy * 0.8, Pi * 0.97, Pi * 2.03, 16), hair));
+            s.push_back(Poly(
+                ArcPoints(600, headY - headRy * 0.3, headRx + 25, headRy * 0.8, Pi * 0.97, Pi * 2.03, 16),
+                hair));
             break;
         case 2: // a bun on top
             s.push_back(Oval(600, top - 40, 110, 100, hair));
@@ -205,9 +212,9 @@ void Person(std::vector<Shape>& s, Features& f, bool spiky) {
                 Poly(ArcPoints(600, headY - headRy * 0.4, headRx + 10, headRy * 0.65, Pi, 2 * Pi, 16), hair));
             break;
         default: // long hair: the fringe over the hair behind
-            s.push_back(
-                Poly(ArcPoints(600, headY - headRy * 0.35, headRx + 30, headRy * 0.75, Pi * 0.95, Pi * 2.05, 16),
-                     hair));
+            s.push_back(Poly(
+                ArcPoints(600, headY - headRy * 0.35, headRx + 30, headRy * 0.75, Pi * 0.95, Pi * 2.05, 16),
+                hair));
         }
     }
     Eyes(s, headY + 10, headRx * 0.42, f.Range(55, 75), f.Range(60, 85), Eyes_[f.Pick(6)], f.Range(-10, 25),
@@ -230,9 +237,13 @@ void Creature(std::vector<Shape>& s, Features& f, bool digital) {
         const double x = 600 + side * headR * 0.62;
         switch (ears) {
         case 0: // long pointed ears with dark tips
-            s.push_back(Poly({{x - 70, headY - headR * 0.6}, {x + side * 150, headY - headR - 330}, {x + 90, headY - headR * 0.5}},
+            s.push_back(Poly({{x - 70, headY - headR * 0.6},
+                              {x + side * 150, headY - headR - 330},
+                              {x + 90, headY - headR * 0.5}},
                              fur, dark, 12));
-            s.push_back(Poly({{x + side * 100, headY - headR - 210}, {x + side * 150, headY - headR - 330}, {x + side * 40, headY - headR - 190}},
+            s.push_back(Poly({{x + side * 100, headY - headR - 210},
+                              {x + side * 150, headY - headR - 330},
+                              {x + side * 40, headY - headR - 190}},
                              tip));
             break;
         case 1: // round ears
@@ -240,7 +251,9 @@ void Creature(std::vector<Shape>& s, Features& f, bool digital) {
             s.push_back(Oval(x + side * 60, headY - headR * 0.85, 65, 65, belly));
             break;
         case 2: // horns
-            s.push_back(Poly({{x - 50, headY - headR * 0.7}, {x + side * 200, headY - headR - 240}, {x + 60, headY - headR * 0.75}},
+            s.push_back(Poly({{x - 50, headY - headR * 0.7},
+                              {x + side * 200, headY - headR - 240},
+                              {x + 60, headY - headR * 0.75}},
                              digital ? C(245, 245, 245) : C(210, 180, 140), Darker(C(210, 180, 140)), 12));
             break;
         default: // floppy ears hanging at the sides
@@ -248,16 +261,20 @@ void Creature(std::vector<Shape>& s, Features& f, bool digital) {
         }
     }
     if (f.Pick(3) == 0) // a leaf or a flame on top
-        s.push_back(Star(Card, 600, headY - headR - 60, 3, 150, 50, digital ? C(255, 140, 0) : C(60, 179, 113)));
+        s.push_back(
+            Star(Card, 600, headY - headR - 60, 3, 150, 50, digital ? C(255, 140, 0) : C(60, 179, 113)));
     s.push_back(Oval(600, headY, headR * 1.08, headR, fur, dark, 14));
     if (digital) {
         // Markings: stripes on the brow and a diamond on the forehead.
         const Rgb mark = Mix(Darker(fur, 0.6), C(0, 0, 120), 0.3);
         for (int side : {-1, 1})
-            s.push_back(Poly({{600 + side * headR * 0.95, headY - 60}, {600 + side * headR * 0.6, headY - 30},
+            s.push_back(Poly({{600 + side * headR * 0.95, headY - 60},
+                              {600 + side * headR * 0.6, headY - 30},
                               {600 + side * headR * 0.98, headY + 10}},
                              mark));
-        s.push_back(Poly({{600, headY - headR * 0.85}, {645, headY - headR * 0.6}, {600, headY - headR * 0.35},
+        s.push_back(Poly({{600, headY - headR * 0.85},
+                          {645, headY - headR * 0.6},
+                          {600, headY - headR * 0.35},
                           {555, headY - headR * 0.6}},
                          mark));
     } else {
@@ -265,8 +282,8 @@ void Creature(std::vector<Shape>& s, Features& f, bool digital) {
             s.push_back(Oval(600 + side * headR * 0.68, headY + headR * 0.35, 65, 55,
                              f.Pick(2) == 0 ? C(230, 40, 40) : C(255, 160, 180)));
     }
-    Eyes(s, headY - 10, headR * 0.4, f.Range(60, 85), f.Range(70, 100), digital ? C(200, 30, 30) : Eyes_[f.Pick(6)],
-         f.Range(0, 30), digital);
+    Eyes(s, headY - 10, headR * 0.4, f.Range(60, 85), f.Range(70, 100),
+         digital ? C(200, 30, 30) : Eyes_[f.Pick(6)], f.Range(0, 30), digital);
     s.push_back(Oval(600, headY + 90, 28, 18, Black));
     Mouth(s, headY + headR * 0.5, f.Range(60, 110), f.Pick(4));
 }

@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
             const std::optional<NameLine> fields = SplitNameLine(line);
             if (genre < 0 || !fields || fields->Name.empty() || fields->Picture.empty())
                 continue;
-            const std::filesystem::path path = dir / GenreFileName(genre, "") /
-                                               QString::fromStdString(Cp1252ToUtf8(fields->Picture)).toStdString();
+            const std::filesystem::path path =
+                dir / GenreFileName(genre, "") /
+                QString::fromStdString(Cp1252ToUtf8(fields->Picture)).toStdString();
             WriteCard(app, path, CharacterCard(genre, fields->Name), written);
         }
         WriteCard(app, dir / "NESSUN_AIUTO.gif", NoPictureCard(), written);

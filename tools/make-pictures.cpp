@@ -415,7 +415,9 @@ int main(int argc, char** argv) {
         // Each picture also at twice its size, drawn afresh for screens of
         // twice the pixel density.
         for (int k : {1, 2}) {
-            const auto name = [k](const char* stem) { return std::string(stem) + (k == 2 ? "@2x.gif" : ".gif"); };
+            const auto name = [k](const char* stem) {
+                return std::string(stem) + (k == 2 ? "@2x.gif" : ".gif");
+            };
             WriteGif(dir / name("mano"), Hand(k), true, 4);
             WriteGif(dir / name("logo"), Logo(app, k), true);
             WriteGif(dir / name("banner"), Banner(app, k), false);

@@ -84,6 +84,24 @@ QRect Corners(int x1, int y1, int x2, int y2) {
     return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
 
+// Draws the part of image that covers the logical rectangle part (in the
+// image's own logical coordinates) at the painter's point at; a picture of a
+// device pixel ratio above 1 keeps all its pixels.
+void DrawPart(QPainter& p, QPoint at, const QImage& image, const QRect& part) {
+    const qreal ratio = image.devicePixelRatio();
+    if (ratio == 1) {
+        p.drawImage(at, image, part);
+        return;
+    }
+    p.drawImage(QRectF(at, part.size()), image,
+                QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio));
+}
+
+// The image's extent in logical pixels.
+QRect LogicalRect(const QImage& image) {
+    return QRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
+}
+
 // The one-pixel sides of a rectangle.
 std::array<QRect, 4> Sides(const QRect& r) {
     return {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
@@ -108,8 +126,11 @@ void DrawingSurface::DrawText(int x, int y, const QString& text) {
     auto it = letters_.find(key);
     if (it == letters_.end()) {
         const QFontMetrics fm(font());
-        QImage image(std::max(1, fm.horizontalAdvance(text) + 4), std::max(1, fm.height()),
+        // At the screen's pixel density, so letters stay sharp when scaled.
+        const qreal ratio = std::max<qreal>(1, devicePixelRatioF());
+        QImage image(QSize(std::max(1, fm.horizontalAdvance(text) + 4), std::max(1, fm.height())) * ratio,
                      QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         QPainter p(&image);
         p.setFont(font());
@@ -119,7 +140,7 @@ void DrawingSurface::DrawText(int x, int y, const QString& text) {
         it = letters_.emplace(key, image).first;
     }
     const QImage& image = it->second;
-    Record(Op{Op::Image, QRect(QPoint(x - 2, y), image.size()), QColor(), image, QPoint()});
+    Record(Op{Op::Image, QRect(QPoint(x - 2, y), LogicalRect(image).size()), QColor(), image, QPoint()});
 }
 
 int DrawingSurface::TextWidth(const QString& text) const {
@@ -176,16 +197,16 @@ void DrawingSurface::Record(Op op) {
 
 void DrawingSurface::Replay(QPainter& p, const QRegion& region) const {
     const QRect area = region.boundingRect();
-    const QRect r = area & picture_.rect();
+    const QRect r = area & LogicalRect(picture_);
     if (!picture_.isNull() && !picture_.hasAlphaChannel()) {
         // Nothing shows under an opaque picture.
         for (const QRect& rest : QRegion(area).subtracted(r))
             p.fillRect(rest, backColor_);
-        p.drawImage(r.topLeft(), picture_, r);
+        DrawPart(p, r.topLeft(), picture_, r);
     } else {
         p.fillRect(area, backColor_);
         if (!r.isEmpty())
-            p.drawImage(r.topLeft(), picture_, r);
+            DrawPart(p, r.topLeft(), picture_, r);
     }
     if (const QRect b = area & base_.rect(); !base_.isNull() && !b.isEmpty())
         p.drawImage(b.topLeft(), base_, b);
@@ -204,8 +225,8 @@ void DrawingSurface::Replay(QPainter& p, const QRegion& region) const {
                     p.fillRect(s, op.Colour);
             break;
         case Op::Image:
-            p.drawImage(r.topLeft(), op.Picture,
-                        QRect(op.From + (r.topLeft() - op.Area.topLeft()), r.size()));
+            DrawPart(p, r.topLeft(), op.Picture,
+                     QRect(op.From + (r.topLeft() - op.Area.topLeft()), r.size()));
             break;
         }
     }
@@ -284,15 +305,20 @@ void DrawingSurface::paintEvent(QPaintEvent* event) {
             p.restore();
             continue;
         }
-        if (band.width() < bounds.width() || band.height() < bounds.height())
-            band = QImage(bounds.size().expandedTo(band.size()), QImage::Format_RGB32);
+        // At the screen's pixel density, so what the band holds stays sharp.
+        const qreal ratio = std::max<qreal>(1, devicePixelRatioF());
+        const QSize held = LogicalRect(band).size();
+        if (held.width() < bounds.width() || held.height() < bounds.height()) {
+            band = QImage(bounds.size().expandedTo(held) * ratio, QImage::Format_RGB32);
+            band.setDevicePixelRatio(ratio);
+        }
         QPainter t(&band);
         t.setClipRect(QRect(QPoint(0, 0), bounds.size()));
         t.translate(-bounds.topLeft());
         Replay(t, bounds);
         t.end();
         for (; i < j; ++i)
-            p.drawImage(rects[i].topLeft(), band, rects[i].translated(-bounds.topLeft()));
+            DrawPart(p, rects[i].topLeft(), band, rects[i].translated(-bounds.topLeft()));
     }
     PaintOverlay(p, region);
 }

@@ -28,6 +28,13 @@ std::string GenrePicture(int genre) {
     return "0" + std::to_string(genre) + ".wmf";
 }
 
+// A genre picture behind a window is drawn at its own size from the top
+// left, only as far as the screen reaches: the game window asks for the
+// same, so both windows share one picture.
+QSize ScreenArea(const ScreenMetrics& screen) {
+    return QSize(screen.WidthPixels(), screen.HeightPixels());
+}
+
 } // namespace
 
 Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
@@ -35,13 +42,20 @@ Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
     // The pictures are decoded in the background while the windows are
     // built: this window's own, the genre pictures at the size of their
     // frames (the first also at its own size, for the background) and the
-    // game window's, which the load creates.
-    std::vector<PictureLoader::Request> wanted{{"banner.gif", QSize()}, {"mano.gif", QSize()}};
-    wanted.push_back({GenrePicture(0), QSize()});
-    for (int gi = 0; gi < 6; ++gi)
-        wanted.push_back({GenrePicture(gi), GenreFrame()});
+    // game window's, which the load creates. The decoding threads take the
+    // files in turn: the first genre, the longest to draw, shares its
+    // thread with the small GIFs only.
+    std::vector<PictureLoader::Request> wanted{{GenrePicture(0), QSize(), ScreenArea(s().screen)},
+                                               {GenrePicture(0), GenreFrame()},
+                                               {GenrePicture(1), GenreFrame()},
+                                               {GenrePicture(2), GenreFrame()},
+                                               {"banner.gif"},
+                                               {GenrePicture(3), GenreFrame()},
+                                               {GenrePicture(4), GenreFrame()},
+                                               {"mano.gif"},
+                                               {GenrePicture(5), GenreFrame()}};
     for (const char* name : Form2::PictureNames)
-        wanted.push_back({name, QSize()});
+        wanted.push_back({name});
     s().pictures.Preload(wanted);
     setWindowTitle("Velmora");
     SetClientSizeTwips(ClientWidth, ClientHeight);
@@ -70,6 +84,9 @@ Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
         p->setObjectName(QString("pittura_%1").arg(gi));
         p->setGeometry(t.Rect(left, top, PictureWidth, PictureHeight));
         p->setAlignment(Qt::AlignCenter);
+        // The picture has the frame's proportions; stretching takes up the
+        // pixel that rounding may leave.
+        p->setScaledContents(true);
         p->setAutoFillBackground(true);
         p->setFrameShape(QFrame::Box);
         p->setMouseTracking(true);
@@ -78,7 +95,12 @@ Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
         QLabel* l = MakeLabel(Surface, "", "", t.Rect(left, top + PictureHeight + 30, PictureWidth, 300),
                               t.Font("Tahoma", 9, true), darkBlue);
         l->setObjectName(QString("Label3_%1").arg(gi));
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        // A light backing, so the name reads over any background picture.
+        l->setAutoFillBackground(true);
+        l->setStyleSheet(QString("#%1 { background-color: rgb(255, 255, 240); color: rgb(0, 0, 128); "
+                                 "border: 1px solid rgb(0, 0, 128); border-radius: 4px; }")
+                             .arg(l->objectName()));
         l->setMouseTracking(true);
         l->installEventFilter(this);
         Label3[gi] = l;
@@ -181,7 +203,7 @@ void Form1::Form_Load() {
         pittura[gi]->setPalette(p);
         Label3[gi]->setText(ToQt(g().GenreNames[gi]));
     }
-    Surface->SetPicture(s().pictures.Load(GenrePicture(0)));
+    Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(0), ScreenArea(s().screen)));
     LastHoveredGenre = 0;
 
     g().HelpPercentChoice = -1;
@@ -233,7 +255,7 @@ void Form1::pittura_MouseMove(int index) {
 void Form1::HoverGenre(int index) {
     if (index != LastHoveredGenre) {
         // Rendered at the first hover, then kept by the loader.
-        Surface->SetPicture(s().pictures.Load(GenrePicture(index)));
+        Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(index), ScreenArea(s().screen)));
         LastHoveredGenre = index;
         PlaySoundEffect(g(), s().sound, "0" + std::to_string(index));
     }

@@ -88,7 +88,7 @@ Form3::Form3(AppContext& ctx) : FormWindow(ctx, "Form3") {
     const QImage icon = s().pictures.Load("ok.gif");
     if (!icon.isNull()) {
         Command3d1->setIcon(QPixmap::fromImage(icon));
-        Command3d1->setIconSize(icon.size());
+        Command3d1->setIconSize(icon.deviceIndependentSize().toSize());
     }
     SetOkButton(Command3d1);
     connect(Command3d1, &QPushButton::clicked, this, [this] { Command3d1_Click(); });

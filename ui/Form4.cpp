@@ -51,17 +51,24 @@ protected:
 
         const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
         const int textHeight = fontMetrics().height();
+        // Sizes are logical: a double-size picture keeps its pixels.
         QPixmap pic;
+        QSize shown;
         if (!picture_.isNull()) {
             const QSize room(area.width(), std::max(1, area.height() - textHeight));
-            pic = picture_.width() > room.width() || picture_.height() > room.height()
-                      ? picture_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                      : picture_;
+            shown = picture_.deviceIndependentSize().toSize();
+            pic = picture_;
+            if (shown.width() > room.width() || shown.height() > room.height()) {
+                shown = shown.scaled(room, Qt::KeepAspectRatio);
+                pic = picture_.scaled(shown * picture_.devicePixelRatio(), Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation);
+                pic.setDevicePixelRatio(picture_.devicePixelRatio());
+            }
         }
-        int y = area.top() + (area.height() - pic.height() - textHeight) / 2;
+        int y = area.top() + (area.height() - shown.height() - textHeight) / 2;
         if (!pic.isNull()) {
-            p.drawPixmap(area.left() + (area.width() - pic.width()) / 2, y, pic);
-            y += pic.height();
+            p.drawPixmap(area.left() + (area.width() - shown.width()) / 2, y, pic);
+            y += shown.height();
         }
         p.drawItemText(QRect(area.left(), y, area.width(), textHeight),
                        Qt::AlignHCenter | Qt::TextShowMnemonic, palette(), isEnabled(), caption,

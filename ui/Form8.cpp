@@ -55,7 +55,7 @@ Form8::Form8(AppContext& ctx) : FormWindow(ctx, "Form8") {
     QImage icon = s().pictures.Load("ok.gif");
     if (!icon.isNull()) {
         Command3d1->setIcon(QPixmap::fromImage(icon));
-        Command3d1->setIconSize(icon.size());
+        Command3d1->setIconSize(icon.deviceIndependentSize().toSize());
     }
     SetOkButton(Command3d1);
     connect(Command3d1, &QPushButton::clicked, this, [this] { Command3d1_Click(); });

@@ -99,7 +99,7 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
     QImage logo = s().pictures.Load(PictureNames[2]);
     if (!logo.isNull()) {
         Picture3->setPixmap(QPixmap::fromImage(logo));
-        Picture3->resize(logo.size());
+        Picture3->resize(logo.deviceIndependentSize().toSize());
     } else {
         Picture3->resize(120, 40);
     }
@@ -172,16 +172,21 @@ void Form2::LayoutBoard() {
     AdvanceBoardBudget(gg);
 
     Label1->setText(ToQt(gg.GenreNames[gg.GenreIndex]));
-    // A missing genre picture leaves the plain light grey background.
-    const QImage picture = s().pictures.Load(gg.GenrePictures[gg.GenreIndex]);
+    // The genre picture at its own size from the top left, drawn as far as
+    // the screen reaches (the start window shares it); Picture1 shows it
+    // whole, fitted. A missing genre picture leaves the plain light grey.
+    const std::string& pictureFile = gg.GenrePictures[gg.GenreIndex];
+    const ScreenMetrics& screen = s().screen;
+    const QImage picture =
+        s().pictures.LoadVisible(pictureFile, QSize(screen.WidthPixels(), screen.HeightPixels()));
     Surface->SetPicture(picture);
-    if (picture.isNull()) {
+    const QImage whole = picture.isNull() ? QImage() : s().pictures.LoadFitted(pictureFile, Picture1->size());
+    if (whole.isNull()) {
         Picture1->clear();
         picture1Key_ = 0;
-    } else if (picture.cacheKey() != picture1Key_) {
-        picture1Key_ = picture.cacheKey();
-        Picture1->setPixmap(QPixmap::fromImage(
-            picture.scaled(Picture1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    } else if (whole.cacheKey() != picture1Key_) {
+        picture1Key_ = whole.cacheKey();
+        Picture1->setPixmap(QPixmap::fromImage(whole));
     }
 
     const WordListStatus words = ReadGenreNames(gg, Candidates, s().files);

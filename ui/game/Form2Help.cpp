@@ -62,7 +62,7 @@ void Form2::Image1_MouseDown(int index) {
     const int formerLeft = button->x();
     const QPixmap shown = button->pixmap();
     if (!shown.isNull())
-        button->resize(shown.size());
+        button->resize(shown.deviceIndependentSize().toSize());
     button->move(formerLeft - button->width() + ShowingRightOffset, button->y());
     Image1Showing[index] = true;
 

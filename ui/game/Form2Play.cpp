@@ -2,6 +2,7 @@
 // end of the game.
 
 #include <QPainter>
+#include <algorithm>
 
 #include "app/QtText.h"
 #include "core/Board.h"
@@ -39,18 +40,23 @@ void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, floa
     Surface->setCursor(Qt::CrossCursor);
 
     // The tile: its icon, and the letter centred on it.
-    QPixmap tile(Picture2->size());
+    // At the screen's pixel density, so the tile and its letter stay sharp.
+    const qreal ratio = std::max<qreal>(1, Picture2->devicePixelRatioF());
+    QPixmap tile(Picture2->size() * ratio);
+    tile.setDevicePixelRatio(ratio);
     tile.fill(QColor(255, 255, 224));
     QPainter painter(&tile);
-    if (!tileIcon_.isNull())
-        painter.drawImage((tile.width() - tileIcon_.width()) / 2, (tile.height() - tileIcon_.height()) / 2,
+    if (!tileIcon_.isNull()) {
+        const QSize icon = tileIcon_.deviceIndependentSize().toSize();
+        painter.drawImage((Picture2->width() - icon.width()) / 2, (Picture2->height() - icon.height()) / 2,
                           tileIcon_);
+    }
     painter.setFont(Picture2->font());
     painter.setPen(QColor(192, 0, 0));
     const QString letter = ToQt(std::string(1, gg.LetterPool[p - 1]));
     const QFontMetrics fm(Picture2->font());
-    painter.drawText((tile.width() - fm.horizontalAdvance(letter)) / 2,
-                     (tile.height() - fm.height()) / 2 + fm.ascent(), letter);
+    painter.drawText((Picture2->width() - fm.horizontalAdvance(letter)) / 2,
+                     (Picture2->height() - fm.height()) / 2 + fm.ascent(), letter);
     painter.end();
     Picture2->setPixmap(tile);
     Picture2->show();
