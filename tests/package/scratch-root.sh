@@ -7,7 +7,7 @@
 # Arguments: the .deb, a scratch folder.
 set -euo pipefail
 . "$(dirname "$0")/../../tools/drive-game.sh"
-need dpkg-deb Xvfb xauth mcookie openbox xdotool xwininfo import convert
+need dpkg-deb Xvfb xauth mcookie openbox xdotool xwininfo xprop import convert
 deb=$1
 work=$2
 [ -f "$deb" ] || fail "no package at $deb"
@@ -37,6 +37,10 @@ read -r x0 y0 < <(window_origin "$start")
 screenshot "$work/start.png"
 check_genre_pictures "$work/start.png" "$x0" "$y0"
 echo "start window shown at $x0,$y0 with its six genre pictures"
+# The desktop ties the window to the package's menu entry by its class.
+class=$(xprop -id "$start" WM_CLASS)
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$root"/usr/share/applications/*.desktop)
+[[ $class == *\"$wmclass\"* ]] || fail "the window's class ($class) is not the entry's $wmclass"
 
 # A name typed and the focus moved away: the settings are saved.
 click_in "$start" "${NAME_BOX[@]}"
