@@ -2,10 +2,12 @@
 // tree, an unpacked or installed game, and a read-only installation.
 
 #include <QStandardPaths>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "app/GameDirectories.h"
+#include "app/PlatformServices.h"
 #include "app/QtProcess.h"
 #include "support/CoreDoubles.h"
 
@@ -103,4 +105,26 @@ TEST(QtProcess, OwnDirectoryIsTheContentDirectoryAndIsEnteredByItsRealName) {
     EXPECT_EQ(process.ProgramDirectory(), (temp.Path() / "share" / "velmor\xE0").string());
     process.SetCurrentDirectory(process.ProgramDirectory());
     EXPECT_EQ(fs::current_path(), content);
+}
+
+// The real services of an installed game: the documents the windows open
+// and the pack document's full path come from the content directory, the
+// player's files from the data directory.
+TEST(GameDirectories, RealServicesOpenDocumentsFromTheContentDirectory) {
+    TempDir temp;
+    temp.Write("usr/share/velmora/velmora.htm", "<html></html>");
+    temp.Write("usr/share/velmora/mwb.htm", "<html></html>");
+    const GameDirectories dirs{temp.Path() / "usr/share/velmora", temp.Path() / "xdg/velmora"};
+    fs::current_path(fs::temp_directory_path());
+    RealServices real(dirs);
+    Services& s = real.services();
+    s.process.SetCurrentDirectory(s.process.ProgramDirectory());
+    EXPECT_EQ(fs::current_path(), dirs.Content);
+    EXPECT_EQ(real.desktop.UrlFor("Velmora.htm"),
+              QUrl::fromLocalFile(QString::fromStdString((dirs.Content / "velmora.htm").string())));
+    EXPECT_EQ(real.desktop.UrlFor(s.process.ProgramDirectory() + "\\MWB.htm"),
+              QUrl::fromLocalFile(QString::fromStdString((dirs.Content / "mwb.htm").string())));
+    EXPECT_EQ(s.playerFiles.Directory(), dirs.Player);
+    EXPECT_EQ(s.files.Directory(), fs::path());
+    fs::current_path(temp.Path());
 }
