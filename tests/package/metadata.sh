@@ -4,7 +4,7 @@
 # Arguments: the .deb, the application id, a scratch folder.
 set -euo pipefail
 . "$(dirname "$0")/../../tools/drive-game.sh"
-need dpkg-deb desktop-file-validate appstreamcli
+need dpkg-deb desktop-file-validate appstreamcli identify
 deb=$1
 id=$2
 work=$3
