@@ -5,9 +5,15 @@
 // request to the log: time, client, method, path (never the query, which
 // holds the player's e-mail address), status, bytes and milliseconds.
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/ForwardedFor.h"
 
@@ -43,9 +49,32 @@ public:
     std::uint16_t Port() const;
 
 private:
+    // Lines are gathered and written by one thread, so that no request
+    // waits for the log's file.
+    void Log(const std::string& line);
+    void WriteLog();
+    void StopLog();
+
+    // Submissions wait for their commit on threads of their own (the commit
+    // is shared, so many waiting at once make one sync serve them all).
+    static constexpr unsigned SubmissionThreads = 128;
+    bool Post(std::function<void()> job); // false once stopping
+    void RunJobs();
+    void StopJobs();
+    std::mutex jobsMutex_;
+    std::condition_variable jobsReady_;
+    std::deque<std::function<void()>> jobs_;
+    bool jobsStop_ = false;
+    std::vector<std::thread> jobThreads_;
+
     MHD_Daemon* daemon_ = nullptr;
     ScoreService& service_;
     std::FILE* log_;
+    std::mutex logMutex_;
+    std::condition_variable logReady_;
+    std::string logPending_;
+    bool logStop_ = false;
+    std::thread logWriter_;
     TrustedProxies proxies_;
 
     friend struct HttpGlue;

@@ -1,5 +1,7 @@
 #include "server/Pages.h"
 
+#include <cstdio>
+
 // The banner picture's bytes, generated from data/banner.gif at build time.
 extern "C" const unsigned char VelmoraBannerGif[];
 extern "C" const unsigned long VelmoraBannerGifSize;
@@ -76,6 +78,52 @@ void GenreLinks(std::string& out, int current) {
     out += "</nav>\n";
 }
 
+// Appends text with & < > " ' as character references.
+void AppendEscaped(std::string& out, std::string_view text) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* reference;
+        switch (text[i]) {
+        case '&':
+            reference = "&amp;";
+            break;
+        case '<':
+            reference = "&lt;";
+            break;
+        case '>':
+            reference = "&gt;";
+            break;
+        case '"':
+            reference = "&quot;";
+            break;
+        case '\'':
+            reference = "&#39;";
+            break;
+        default:
+            continue;
+        }
+        out.append(text.substr(plain, i - plain));
+        out += reference;
+        plain = i + 1;
+    }
+    out.append(text.substr(plain));
+}
+
+// Appends a whole number with the Italian thousands separator.
+void AppendGrouped(std::string& out, long long value) {
+    const unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%llu", magnitude);
+    if (value < 0)
+        out += '-';
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += '.';
+        out += digits[i];
+    }
+}
+
 // One table of rows; the row whose id is marked stands out.
 void Table(std::string& out, const std::vector<TableRow>& rows, std::int64_t marked) {
     if (rows.empty()) {
@@ -85,16 +133,23 @@ void Table(std::string& out, const std::vector<TableRow>& rows, std::int64_t mar
     out += "<table>\n<thead><tr><th class=\"n\">Posto</th><th>Giocatore</th><th class=\"n\">Punti</th>"
            "<th class=\"g\">Genere</th><th>Data</th></tr></thead>\n<tbody>\n";
     for (const TableRow& row : rows) {
-        if (row.Id == marked)
-            out += "<tr class=\"mine\" id=\"tuo\" aria-current=\"true\">";
-        else
-            out += "<tr>";
-        out += "<td class=\"n\">" + std::to_string(row.Place) + "</td><td>" + HtmlEscape(row.Name);
-        if (!row.Note.empty())
-            out += "<span class=\"note\">" + HtmlEscape(row.Note) + "</span>";
-        out += "</td><td class=\"n\">" + ItalianNumber(row.Points) + "</td><td class=\"g\">" +
-               HtmlEscape(row.Genre) + "</td><td class=\"d\">" + HtmlEscape(DateShown(row.Date)) +
-               "</td></tr>\n";
+        out += row.Id == marked ? "<tr class=\"mine\" id=\"tuo\" aria-current=\"true\"><td class=\"n\">"
+                                : "<tr><td class=\"n\">";
+        AppendGrouped(out, row.Place);
+        out += "</td><td>";
+        AppendEscaped(out, row.Name);
+        if (!row.Note.empty()) {
+            out += "<span class=\"note\">";
+            AppendEscaped(out, row.Note);
+            out += "</span>";
+        }
+        out += "</td><td class=\"n\">";
+        AppendGrouped(out, row.Points);
+        out += "</td><td class=\"g\">";
+        AppendEscaped(out, row.Genre);
+        out += "</td><td class=\"d\">";
+        AppendEscaped(out, DateShown(row.Date));
+        out += "</td></tr>\n";
     }
     out += "</tbody>\n</table>\n";
 }
@@ -104,42 +159,14 @@ void Table(std::string& out, const std::vector<TableRow>& rows, std::int64_t mar
 std::string HtmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    AppendEscaped(out, text);
     return out;
 }
 
 std::string ItalianNumber(long long value) {
-    const bool negative = value < 0;
-    const unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    const std::string digits = std::to_string(magnitude);
     std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += '.';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
+    AppendGrouped(out, value);
+    return out;
 }
 
 std::string TablePage(const std::vector<TableRow>& rows, int genre) {
@@ -164,7 +191,7 @@ std::string ThanksPage(const ScoreResult& result, const StoredResult& stored,
     out += "<section class=\"thanks\">\n<h2>Grazie, " + HtmlEscape(result.Name) + "!</h2>\n";
     if (stored.Place > 0)
         out += "<p>Il tuo risultato di <strong>" + ItalianNumber(result.Points) +
-               "</strong> punti &egrave; al <strong>" + std::to_string(stored.Place) +
+               "</strong> punti &egrave; al <strong>" + ItalianNumber(stored.Place) +
                "&deg; posto</strong> della tabella mondiale.</p>\n<p><a href=\"#tuo\">Vai alla tua riga "
                "della tabella</a></p>\n";
     else

@@ -57,6 +57,11 @@ ServiceResponse ScoreService::Submit(std::string_view query, std::string_view cl
     return Page(200, ThanksPage(result, stored, best, around));
 }
 
+bool ScoreService::IsSubmission(std::string_view target) {
+    constexpr std::string_view page = "/velmora.asp?";
+    return target.size() > page.size() && target.substr(0, page.size()) == page;
+}
+
 ServiceResponse ScoreService::Handle(const ServiceRequest& request) {
     if (request.Method != "GET" && request.Method != "HEAD") {
         ServiceResponse r = Refused(405, "Richiesta non ammessa", "Questa pagina si può solo leggere.");

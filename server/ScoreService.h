@@ -42,6 +42,10 @@ public:
     // 429 and 503 pages otherwise.
     ServiceResponse Handle(const ServiceRequest& request);
 
+    // Whether target is a submission (it stores, so it may wait on the
+    // database's commit).
+    static bool IsSubmission(std::string_view target);
+
 private:
     ServiceResponse Submit(std::string_view query, std::string_view client);
 

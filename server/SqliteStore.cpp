@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 #include <unordered_map>
 
@@ -39,6 +40,8 @@ SELECT 1
   + (SELECT COALESCE(SUM(c.n), 0) FROM levels l JOIN place_counts c
        ON c.level = l.level AND c.node > (?1 >> (4 * l.level)) AND c.node <= ((?1 >> (4 * l.level)) | 15))
   + (SELECT COUNT(*) FROM results WHERE hidden = 0 AND points = ?1 AND id < ?2))sql";
+
+constexpr const char* DataVersion = "PRAGMA data_version";
 
 constexpr const char* BestOverall = R"sql(
 SELECT id, name, points, genre, day, note FROM results
@@ -259,9 +262,14 @@ struct SqliteStore::Pending {
     bool Done = false;
 };
 
+// A read connection and the best rows it read last, kept while the
+// database's data_version (which changes with every commit by any other
+// connection, in this process or another) stays the same.
 struct SqliteStore::ReadSlot {
     std::mutex Lock;
     std::unique_ptr<SqliteConnection> Connection;
+    std::int64_t CachedVersion = -1;
+    std::map<std::pair<std::string, int>, std::vector<TableRow>> Cached;
 };
 
 // A read connection held for one call.
@@ -272,12 +280,15 @@ public:
         if (!slot.Connection)
             slot.Connection = std::make_unique<SqliteConnection>(file);
         c_ = slot.Connection.get();
+        slot_ = &slot;
     }
     SqliteConnection& operator*() { return *c_; }
+    ReadSlot& Slot() { return *slot_; }
 
 private:
     std::unique_lock<std::mutex> lock_;
     SqliteConnection* c_;
+    ReadSlot* slot_;
 };
 
 SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -294,12 +305,41 @@ SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
     if (file_.has_parent_path())
         std::filesystem::create_directories(file_.parent_path(), error);
     writer_ = std::make_unique<SqliteConnection>(file_);
+    // Commits only append to the log; a thread of its own copies the log
+    // into the database file now and then, so no submission waits for that.
+    writer_->Exec("PRAGMA wal_autocheckpoint = 0");
     const unsigned threads = std::max(4u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < 2 * threads; ++i)
         readers_.push_back(std::make_unique<ReadSlot>());
+    checkpointer_ = std::thread([this] { Checkpoint(); });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard<std::mutex> lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    checkpointer_.join();
+}
+
+void SqliteStore::Checkpoint() {
+    std::unique_ptr<SqliteConnection> c;
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_; })) {
+        try {
+            if (!c)
+                c = std::make_unique<SqliteConnection>(file_);
+            // Passive: copies what no reader still needs, never waits for
+            // readers or the writer.
+            sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } catch (const StoreError&) {
+            c.reset(); // tried again at the next round
+        }
+    }
+    if (c)
+        sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 
 SqliteStore::ReadLease SqliteStore::Reader() {
     const std::size_t start = std::hash<std::thread::id>{}(std::this_thread::get_id()) % readers_.size();
@@ -390,6 +430,20 @@ StoredResult SqliteStore::Insert(const ScoreResult& result) {
 
 std::vector<TableRow> SqliteStore::Best(std::string_view genre, int count) {
     auto reader = Reader();
+    ReadSlot& slot = reader.Slot();
+    std::int64_t version;
+    {
+        Query q(*reader, DataVersion);
+        q.Step();
+        version = q.Int(0);
+    }
+    if (version != slot.CachedVersion) {
+        slot.Cached.clear();
+        slot.CachedVersion = version;
+    }
+    const auto key = std::make_pair(std::string(genre), count);
+    if (const auto found = slot.Cached.find(key); found != slot.Cached.end())
+        return found->second;
     Query q(*reader, genre.empty() ? BestOverall : BestOfGenre);
     q.Bind(1, std::int64_t{count});
     if (!genre.empty())
@@ -397,6 +451,7 @@ std::vector<TableRow> SqliteStore::Best(std::string_view genre, int count) {
     std::vector<TableRow> rows;
     while (q.Step())
         rows.push_back(q.Row(static_cast<std::int64_t>(rows.size()) + 1));
+    slot.Cached.emplace(key, rows);
     return rows;
 }
 

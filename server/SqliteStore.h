@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "server/Store.h"
@@ -54,6 +55,12 @@ private:
     bool committing_ = false;
 
     std::vector<std::unique_ptr<ReadSlot>> readers_;
+
+    void Checkpoint();
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 } // namespace velmora
