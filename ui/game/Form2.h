@@ -57,9 +57,13 @@ public:
         int HelpShowing = 0;     // the help button shown by keys until the next key
     };
     KeyCursor Keys;
+    // A box's border as drawn; a name box's with the bar a placed letter gets.
+    static QRect PoolBoxRect(int p);
+    QRect NameBoxRect(int r, int k) const;
     QPointF PoolBoxCentre(int p) const;
     QPointF NameBoxCentre(int r, int k) const;
-    // The board's boxes for screen readers: the pool, then one item per row.
+    // The board's boxes for screen readers (Form2Access.cpp): the pool,
+    // then one item per row.
     std::vector<AccessibleItem> BoardItems() const;
 
     // Menu commands (Form2Menu.cpp).

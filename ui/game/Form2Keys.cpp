@@ -4,12 +4,11 @@
 // rules of picking up and dropping live only there. The cursor is a frame
 // painted in the gaps around its box, over none of the board's own pixels.
 // H followed by a row's number shows that row's help picture until the next
-// key. The board's boxes are also told to screen readers from here.
+// key.
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/QtText.h"
 #include "core/Board.h"
 #include "core/GameGlobals.h"
 #include "ui/Accessibility.h"
@@ -24,17 +23,6 @@ namespace {
 // No box of the board is drawn in this colour or this thickness.
 const QColor CursorColour(255, 128, 0);
 constexpr int CursorThickness = 3;
-
-// A box's border as drawn, and the same with the red bar a filled name box
-// gets beneath it.
-QRect PoolBoxRect(int p) {
-    const Anchor a = PoolBoxAnchor(p);
-    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 19));
-}
-QRect NameBoxRect(int x0, int r, int k) {
-    const Anchor a = NameBoxAnchor(x0, r, k);
-    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 16));
-}
 
 int Digit(int key) {
     return key >= Qt::Key_1 && key <= Qt::Key_9 ? key - Qt::Key_0 : 0;
@@ -56,6 +44,16 @@ void Form2::SetUpKeyboard() {
     Surface->setFocus();
     // Tab leaves the description box too, as it reaches it.
     Text1->setTabChangesFocus(true);
+}
+
+QRect Form2::PoolBoxRect(int p) {
+    const Anchor a = PoolBoxAnchor(p);
+    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 19));
+}
+
+QRect Form2::NameBoxRect(int r, int k) const {
+    const Anchor a = NameBoxAnchor(NamesAreaX0(static_cast<int>(NamesAreaLeft())), r, k);
+    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 16));
 }
 
 QPointF Form2::PoolBoxCentre(int p) const {
@@ -84,10 +82,9 @@ void Form2::HideKeyCursor() {
 void Form2::ShowKeyCursor(bool shown) {
     Keys.Shown = shown;
     const GameGlobals& gg = g();
-    const int x0 = NamesAreaX0(static_cast<int>(NamesAreaLeft()));
     QRect inner;
     if (shown && Keys.Holding && Keys.Row <= gg.NameCount && Keys.Column <= Length(gg.BoardNames[Keys.Row]))
-        inner = NameBoxRect(x0, Keys.Row, Keys.Column);
+        inner = NameBoxRect(Keys.Row, Keys.Column);
     else if (shown && !Keys.Holding && Keys.Pool <= gg.PoolLength)
         inner = PoolBoxRect(Keys.Pool);
     if (inner.isNull()) {
@@ -101,7 +98,7 @@ void Form2::ShowKeyCursor(bool shown) {
         frame -= PoolBoxRect(p);
     for (int r = 1; r <= gg.NameCount; ++r)
         for (int k = 1; k <= Length(gg.BoardNames[r]); ++k)
-            frame -= NameBoxRect(x0, r, k);
+            frame -= NameBoxRect(r, k);
     Surface->SetOverlay(frame, CursorColour);
 }
 
@@ -348,59 +345,6 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
-}
-
-std::vector<AccessibleItem> Form2::BoardItems() const {
-    const GameGlobals& gg = g();
-    std::vector<AccessibleItem> items;
-    AccessibleItem pool;
-    pool.Role = QAccessible::Grouping;
-    pool.Name = "Lettere da sistemare";
-    pool.Description = "Frecce per scegliere una lettera, Spazio o Invio per prenderla";
-    const bool cursor = Keys.Shown;
-    for (int p = 1; p <= gg.PoolLength && p <= Length(gg.RemainingLetters); ++p) {
-        AccessibleItem box;
-        box.Role = QAccessible::Button;
-        const char letter = gg.RemainingLetters[p - 1];
-        box.Name = letter == ' ' ? QString("Casella vuota") : "Lettera " + ToQt(std::string(1, letter));
-        box.Area = PoolBoxRect(p);
-        box.Focused = cursor && !Keys.Holding && p == Keys.Pool;
-        pool.Area |= box.Area;
-        pool.Children.push_back(std::move(box));
-    }
-    items.push_back(std::move(pool));
-
-    const int x0 = NamesAreaX0(static_cast<int>(NamesAreaLeft()));
-    for (int r = 1; r <= gg.NameCount; ++r) {
-        const std::string& name = gg.BoardNames[r];
-        const std::string& boxes = gg.BoxLetters[r];
-        AccessibleItem row;
-        row.Role = QAccessible::Grouping;
-        int letters = 0, placed = 0;
-        for (int k = 1; k <= Length(name); ++k) {
-            AccessibleItem box;
-            box.Area = NameBoxRect(x0, r, k);
-            box.Focused = cursor && Keys.Holding && r == Keys.Row && k == Keys.Column;
-            if (name[k - 1] == ' ') {
-                box.Role = QAccessible::StaticText;
-                box.Name = QString("Casella %1: spazio tra due parole").arg(k);
-            } else {
-                ++letters;
-                box.Role = QAccessible::Button;
-                if (k <= Length(boxes) && boxes[k - 1] != ' ') {
-                    ++placed;
-                    box.Name = QString("Casella %1: ").arg(k) + ToQt(std::string(1, boxes[k - 1]));
-                } else {
-                    box.Name = QString("Casella %1: vuota").arg(k);
-                }
-            }
-            row.Area |= box.Area;
-            row.Children.push_back(std::move(box));
-        }
-        row.Name = QString("Nome %1: %2 lettere, %3 inserite").arg(r).arg(letters).arg(placed);
-        items.push_back(std::move(row));
-    }
-    return items;
 }
 
 } // namespace velmora
