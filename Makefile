@@ -10,7 +10,7 @@ MAKEFLAGS  += --no-print-directory
 # What the player keeps beside the game in the build tree.
 PLAYER_FILES := velmora.ini velmora.sco
 
-.PHONY: deps configure build game run test bench asan fuzz assets format clean package
+.PHONY: deps configure build game run serve test bench asan fuzz assets format clean package
 
 deps:
 	@scripts/install-deps
@@ -33,11 +33,19 @@ endif
 	@$(MAKE) game
 	@$(BUILD)/velmora
 
+# The world table page with its defaults (127.0.0.1:8080, the database in
+# the user's data directory); point the game at it with
+# VELMORA_SCORE_URL=http://127.0.0.1:8080/velmora.asp.
+serve: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target velmora-scores
+	@$(BUILD)/velmora-scores
+
 test: build
 	@cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j$(JOBS)
 
 bench: build
 	@$(BUILD)/bench/velmora_bench
+	@bench/server/scores-bench.sh $(BUILD)
 	@bench/startup.sh $(BUILD)
 
 asan: deps
