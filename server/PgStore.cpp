@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -71,11 +72,7 @@ WHERE NOT hidden AND genre = $2 ORDER BY points DESC, id LIMIT $1)sql";
 // it (side -1) and $3 below it (side 1), each side from the nearest. The
 // bounds are single values (not a join), so each side is a short range of
 // the index.
-constexpr const char* AroundId = R"sql(
-WITH s AS (
-    SELECT r.id, r.points, )sql" VELMORA_PLACE_OF_R R"sql( AS place
-    FROM results r WHERE r.id = $1 AND NOT r.hidden
-), above AS (
+constexpr const char* AroundSides = R"sql(), above AS (
     SELECT * FROM (
         (SELECT id, name, points, genre, day, note FROM results
          WHERE NOT hidden AND points = (SELECT points FROM s) AND id < (SELECT id FROM s)
@@ -94,11 +91,25 @@ WITH s AS (
          WHERE NOT hidden AND points < (SELECT points FROM s) ORDER BY points DESC, id LIMIT $3)
     ) b ORDER BY points DESC, id LIMIT $3
 )
+)sql";
+
+constexpr const char* AroundRows = R"sql(
 SELECT -1, id, name, points, genre, day, note, 0 FROM above
 UNION ALL
 SELECT 0, r.id, r.name, r.points, r.genre, r.day, r.note, s.place FROM results r JOIN s ON r.id = s.id
 UNION ALL
 SELECT 1, id, name, points, genre, day, note, 0 FROM below)sql";
+
+const std::string AroundId = std::string(R"sql(
+WITH s AS (
+    SELECT r.id, r.points, )sql" VELMORA_PLACE_OF_R R"sql( AS place
+    FROM results r WHERE r.id = $1 AND NOT r.hidden
+)sql") + AroundSides + AroundRows;
+
+// The same, the place of $1 known already ($4).
+const std::string AroundAt = std::string(R"sql(
+WITH s AS (SELECT id, points, $4::bigint AS place FROM results WHERE id = $1 AND NOT hidden
+)sql") + AroundSides + AroundRows;
 
 constexpr const char* HideResult = R"sql(
 WITH hidden AS (UPDATE results SET hidden = true WHERE id = $1 AND NOT hidden RETURNING id)
@@ -198,6 +209,16 @@ auto Key(const ScoreResult& r) {
 }
 
 void IgnoreNotice(void*, const char*) {}
+
+// The place the last Insert on this thread told, so that the rows around
+// that result asked for next are placed from the same count.
+struct LastPlace {
+    const void* Store = nullptr;
+    std::int64_t Id = 0;
+    std::int64_t Place = 0;
+    std::chrono::steady_clock::time_point At;
+};
+thread_local LastPlace lastPlace;
 
 } // namespace
 
@@ -534,6 +555,7 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
     if (mine.Error)
         std::rethrow_exception(mine.Error);
     mine.Out.Place = PlaceOf(mine.Out.Id);
+    lastPlace = LastPlace{this, mine.Out.Id, mine.Out.Place, std::chrono::steady_clock::now()};
     return mine.Out;
 }
 
@@ -550,7 +572,12 @@ std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
 
 std::vector<TableRow> PgStore::Around(std::int64_t id, int before, int after) {
     return WithConnection([&](PgConnection& c) {
-        PgResult r = c.Run(AroundId, {std::to_string(id), std::to_string(before), std::to_string(after)});
+        const bool known = lastPlace.Store == this && lastPlace.Id == id && lastPlace.Place > 0 &&
+                           std::chrono::steady_clock::now() - lastPlace.At < std::chrono::seconds(1);
+        PgResult r = known ? c.Run(AroundAt.c_str(), {std::to_string(id), std::to_string(before),
+                                                      std::to_string(after), std::to_string(lastPlace.Place)})
+                           : c.Run(AroundId.c_str(),
+                                   {std::to_string(id), std::to_string(before), std::to_string(after)});
         std::vector<TableRow> above, below, self;
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             const std::int64_t side = Int(r.get(), i, 0);

@@ -11,6 +11,10 @@
 // again on its next use, so the store serves again as soon as the database
 // is back; until then every call throws StoreError.
 //
+// Around, asked right after Insert of the same result on the same thread
+// (as the thanks page does), places its rows from the place Insert told: the
+// page's place and its rows agree, and the place is not counted twice.
+//
 // The connection string is libpq's (key=value pairs or a postgresql://
 // address). It must not carry a password: libpq takes it from PGPASSWORD or
 // a password file (PGPASSFILE, ~/.pgpass), so that it shows on no command
@@ -35,7 +39,7 @@ public:
     static constexpr int MaxConnections = 32;
     // Batches committed at once, each on its own connection: the database
     // flushes their commits together.
-    static constexpr int Committers = 4;
+    static constexpr int Committers = 2;
 
     // Checks the connection string and connects once (so that a wrong one
     // is told at start); throws StoreError, never naming a password.

@@ -123,6 +123,16 @@ std::string PageServer::Log() const {
     return s.str();
 }
 
+bool PageServer::LogShows(const std::string& text) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Log().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 bool PageServer::Alive() {
     if (pid_ <= 0)
         return false;

@@ -45,6 +45,9 @@ public:
     std::uint16_t Port() const { return port_; }
     // What it has written to standard error so far.
     std::string Log() const;
+    // Waits up to 5 seconds for text to appear in the log (written by a
+    // thread of its own, a moment after the answer).
+    bool LogShows(const std::string& text) const;
     // Whether the process still runs.
     bool Alive();
     // Sends sig and waits for the process to end.

@@ -78,8 +78,7 @@ TEST(SeveralServers, ForwardedForCountsOnlyBehindATrustedProxy) {
     EXPECT_EQ(send(proxied, 2, "203.0.113.5"), 200);
     EXPECT_EQ(send(proxied, 3, "203.0.113.5"), 429); // that client's limit
     EXPECT_EQ(send(proxied, 4, "203.0.113.6"), 200); // another client behind the same proxy
-    EXPECT_NE(proxied.Log().find(" 203.0.113.6 GET /velmora.asp?... 200"), std::string::npos)
-        << proxied.Log();
+    EXPECT_TRUE(proxied.LogShows(" 203.0.113.6 GET /velmora.asp?... 200")) << proxied.Log();
     EXPECT_EQ(proxied.Log().find("6.6.6.6"), std::string::npos); // the forged entry is nobody
 
     // Not trusted: the header changes nothing, every request is the peer's.
@@ -88,6 +87,7 @@ TEST(SeveralServers, ForwardedForCountsOnlyBehindATrustedProxy) {
     EXPECT_EQ(send(direct, 5, "203.0.113.7"), 200);
     EXPECT_EQ(send(direct, 6, "203.0.113.8"), 200);
     EXPECT_EQ(send(direct, 7, "203.0.113.9"), 429);
+    EXPECT_TRUE(direct.LogShows(" 127.0.0.1 GET /velmora.asp?... 429")) << direct.Log();
     EXPECT_EQ(direct.Log().find("203.0.113."), std::string::npos);
 }
 
