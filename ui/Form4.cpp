@@ -157,7 +157,9 @@ Form4::Form4(AppContext& ctx) : FormWindow(ctx, "Form4") {
     }
     Notice->hide();
 
-    Label4 = MakeLabel(this, "Label4", "Mia E-Mail:", t.Rect(420, 5190, 795, 315), small,
+    // Right-aligned: the box reaches further left than designed, so the
+    // caption stays on one line and ends where it was meant to.
+    Label4 = MakeLabel(this, "Label4", "Mia E-Mail:", t.Rect(120, 5190, 1095, 315), small,
                        Qt::AlignRight | Qt::AlignTop);
     Label4->setEnabled(false);
     Text2 = MakeTextBox(this, "Text2", "nome@provider", t.Rect(1260, 5160, 6045, 315), small, 40);

@@ -16,7 +16,9 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "app/QtText.h"
@@ -55,6 +57,21 @@ std::vector<std::string> Clipped(QWidget* w) {
         const QRect room = l->contentsRect();
         const QString text = l->text();
         if (l->wordWrap()) {
+            // A line may only end at a blank or a line break: a word cut at
+            // its hyphen ("E-" over "Mail:") does not fit either.
+            QTextLayout layout(text, l->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(room.width());
+                const int end = line.textStart() + line.textLength();
+                if (end < text.size() && !text[end - 1].isSpace())
+                    out.push_back(Describe(
+                        w, text, "a word cut at \"" + text.mid(line.textStart(), line.textLength()) + "\""));
+            }
+            layout.endLayout();
             const QRect need =
                 fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | l->alignment(), text);
             if (need.width() > room.width())
@@ -64,7 +81,7 @@ std::vector<std::string> Clipped(QWidget* w) {
                 out.push_back(Describe(
                     w, text, QString("%1 high wrapped in %2").arg(need.height()).arg(room.height())));
         } else {
-            const int width = fm.horizontalAdvance(text);
+            const int width = static_cast<int>(std::ceil(QFontMetricsF(w->font()).horizontalAdvance(text)));
             if (width > room.width())
                 out.push_back(Describe(w, text, QString("%1 wide in %2").arg(width).arg(room.width())));
             if (fm.height() > room.height())
