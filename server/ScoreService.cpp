@@ -98,6 +98,9 @@ ServiceResponse ScoreService::Handle(const ServiceRequest& request) {
                                     "Riprova fra qualche minuto.");
         r.Headers.emplace_back("Retry-After", "60");
         return r;
+    } catch (const std::exception&) {
+        // Whatever went wrong stays out of the page.
+        return Refused(500, "Errore del servizio", "Qualcosa non ha funzionato. Riprova fra qualche minuto.");
     }
     return Refused(404, "Pagina non trovata", "Questa pagina non esiste.");
 }
