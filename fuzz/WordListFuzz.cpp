@@ -1,11 +1,12 @@
 // The word-list reader on any bytes, for every genre: it keeps at most
 // MaxCandidates names, each line's fields as the line rule and the
-// backslash rule give them.
+// backslash rule give them, within their bounds.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "core/FileBounds.h"
 #include "core/GameGlobals.h"
 #include "core/Text.h"
 #include "core/WordList.h"
@@ -18,11 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static GameGlobals g;
     static CandidateTable table;
     FillGenreTables(g);
-    for (std::int16_t genre = -1; genre <= GenreCount; ++genre) {
+    // Indexes 6 to 8 name the table's empty genres (a bare "<>" header
+    // matches them); beyond the table nothing matches.
+    for (std::int16_t genre = -1; genre <= GenreTableSize; ++genre) {
         g.GenreIndex = genre;
         ReadGenreNamesFrom(bytes, g, table);
         FUZZ_CHECK(table.CandidateCount >= 0 && table.CandidateCount <= MaxCandidates);
-        if (genre < 0 || genre >= GenreCount)
+        if (genre < 0 || genre >= GenreTableSize)
             FUZZ_CHECK(table.CandidateCount == 0);
         for (int k = 0; k < table.CandidateCount; ++k) {
             const std::string& name = table.CandidateNames[k];
@@ -34,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(name.find('\\') == std::string::npos);
             FUZZ_CHECK(UpperCase(name) == name && TrimSpaces(name) == name);
             FUZZ_CHECK(text.empty() || text.front() != ' ');
+            FUZZ_CHECK(name.size() <= MaxNameFieldBytes && picture.size() <= MaxPictureFieldBytes &&
+                       text.size() <= MaxDescriptionBytes);
         }
     }
     return 0;
