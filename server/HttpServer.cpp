@@ -149,10 +149,14 @@ struct HttpGlue {
                 server->service_.Handle(ServiceRequest{context->Method, context->Target, context->Client});
         }
         const bool head = context->Method == "HEAD";
-        MHD_Response* response = MHD_create_response_from_buffer(
-            answer.Body.size(), const_cast<char*>(answer.Body.data()), MHD_RESPMEM_MUST_COPY);
-        if (!response)
+        // The body is handed over, not copied: the response owns it.
+        auto* body = new std::string(std::move(answer.Body));
+        MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+            body->size(), body->data(), [](void* owned) { delete static_cast<std::string*>(owned); }, body);
+        if (!response) {
+            delete body;
             return MHD_NO;
+        }
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.ContentType.c_str());
         MHD_add_response_header(response, "Content-Security-Policy", ContentSecurityPolicy);
         MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
@@ -164,7 +168,7 @@ struct HttpGlue {
             MHD_queue_response(connection, static_cast<unsigned>(answer.Status), response);
         MHD_destroy_response(response);
         context->Status = answer.Status;
-        context->Bytes = head ? 0 : answer.Body.size();
+        context->Bytes = head ? 0 : body->size();
         return queued;
     }
 
@@ -178,11 +182,15 @@ struct HttpGlue {
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - context->Start)
                     .count();
-            const std::time_t now = std::time(nullptr);
-            std::tm utc{};
-            gmtime_r(&now, &utc);
-            char stamp[32];
-            std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+            // The time stamp is made once a second per thread.
+            thread_local std::time_t stamped = 0;
+            thread_local char stamp[32] = "";
+            if (const std::time_t now = std::time(nullptr); now != stamped) {
+                std::tm utc{};
+                gmtime_r(&now, &utc);
+                std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+                stamped = now;
+            }
             char tail[64];
             std::snprintf(tail, sizeof tail, " %d %zu %.2fms\n", context->Status, context->Bytes, ms);
             std::string line = std::string(stamp) + " " + context->Client + " " +
@@ -299,9 +307,10 @@ HttpServer::HttpServer(ScoreService& service, const HttpOptions& options)
         flags, options.Port, nullptr, nullptr, &HttpGlue::Answer, this, MHD_OPTION_SOCK_ADDR, address,
         MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, options.ConnectionLimit,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.PerAddressConnections, MHD_OPTION_CONNECTION_TIMEOUT,
-        options.TimeoutSeconds, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_URI_LOG_CALLBACK,
-        &HttpGlue::UriSeen, this, MHD_OPTION_NOTIFY_COMPLETED, &HttpGlue::Completed, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &HttpGlue::Connected, this, MHD_OPTION_END);
+        options.TimeoutSeconds, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        std::size_t{16384}, MHD_OPTION_URI_LOG_CALLBACK, &HttpGlue::UriSeen, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &HttpGlue::Completed, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &HttpGlue::Connected, this, MHD_OPTION_END);
     if (!daemon_) {
         StopJobs();
         StopLog();

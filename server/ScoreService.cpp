@@ -1,5 +1,7 @@
 #include "server/ScoreService.h"
 
+#include <array>
+
 #include "core/SubmissionQuery.h"
 #include "core/Text.h"
 #include "server/Pages.h"
@@ -33,6 +35,24 @@ ScoreResult InUtf8(const SubmissionValues& v) {
                        Cp1252ToUtf8(v.Email),
                        Cp1252ToUtf8(v.Time),
                        Cp1252ToUtf8(v.Genre)};
+}
+
+// The table page for rows, made again only when the rows differ from the
+// ones this thread last made it from.
+std::string CachedTablePage(std::vector<TableRow> rows, int genre) {
+    struct Made {
+        bool Valid = false;
+        std::vector<TableRow> Rows;
+        std::string Page;
+    };
+    thread_local std::array<Made, GenreNameList.size() + 1> made;
+    Made& m = made[static_cast<std::size_t>(genre + 1)];
+    if (!m.Valid || m.Rows != rows) {
+        m.Page = TablePage(rows, genre);
+        m.Rows = std::move(rows);
+        m.Valid = true;
+    }
+    return m.Page;
 }
 
 } // namespace
@@ -76,11 +96,12 @@ ServiceResponse ScoreService::Handle(const ServiceRequest& request) {
         if (path == "/velmora.asp" && !query.empty())
             return Submit(query, request.ClientAddress);
         if (path == "/velmora.asp" || path == "/")
-            return Page(200, TablePage(store_.Best("", TableRows), -1));
+            return Page(200, CachedTablePage(store_.Best("", TableRows), -1));
         if (path.size() == 9 && path.substr(0, 8) == "/genere-" && path[8] >= '0' &&
             path[8] < static_cast<char>('0' + GenreNameList.size())) {
             const int genre = path[8] - '0';
-            return Page(200, TablePage(store_.Best(Cp1252ToUtf8(GenreNameList[genre]), TableRows), genre));
+            return Page(200,
+                        CachedTablePage(store_.Best(Cp1252ToUtf8(GenreNameList[genre]), TableRows), genre));
         }
         if (path == "/velmora.css") {
             ServiceResponse r{200, "text/css; charset=utf-8", std::string(StyleSheet()), {}};

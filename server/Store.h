@@ -48,6 +48,8 @@ struct TableRow {
     std::string Genre;
     std::string Date;
     std::string Note;
+
+    bool operator==(const TableRow&) const = default;
 };
 
 // What storing a submission gave.
