@@ -54,7 +54,8 @@ END;
      // connections rarely wait for each other's row locks (held until the
      // commit's flush), and within a shard every batch updates its nodes in
      // one order, (level, node), so none wait in a circle. A place sums the
-     // shards.
+     // shards. Half of each page is left free so that a count's new version
+     // stays beside its neighbours, which a place reads together.
      R"sql(
 CREATE TABLE results (
     id          bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -79,7 +80,7 @@ CREATE TABLE place_counts (
     shard smallint NOT NULL,
     n     bigint NOT NULL,
     PRIMARY KEY (level, node, shard)
-);
+) WITH (fillfactor = 50);
 CREATE FUNCTION results_count_inserted() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     INSERT INTO place_counts (level, node, shard, n)
