@@ -46,6 +46,7 @@ test: build
 bench: build
 	@$(BUILD)/bench/velmora_bench
 	@bench/server/scores-bench.sh $(BUILD)
+	@bench/scale/scores-pg-bench.sh $(BUILD)
 	@bench/startup.sh $(BUILD)
 
 asan: deps
