@@ -86,7 +86,7 @@ format:
 clean:
 	@for d in $(BUILD) $(ASAN_BUILD); do \
 	  [ -d "$$d" ] || continue; \
-	  keep=$$(mktemp -d .velmora-keep.XXXXXX); \
+	  keep=$$(mktemp -d "$$d.keep.XXXXXX"); \
 	  for f in $(PLAYER_FILES); do [ -f "$$d/$$f" ] && mv "$$d/$$f" "$$keep/"; done; \
 	  rm -rf "$$d"; \
 	  if [ -n "$$(ls -A "$$keep")" ]; then \
