@@ -604,8 +604,15 @@ QImage QtPictureLoader::Decode(const Pending& pending) {
     const QSize size = pending.File.Size;
     const bool fit = pending.File.Fit;
     // Told apart by their content, whatever the name says.
-    if (IsMetafile(bytes))
-        return RenderMetafile(bytes, size, fit, pending.Device, pending.File.Cut);
+    if (IsMetafile(bytes)) {
+        QImage image = RenderMetafile(bytes, size, fit, pending.Device, pending.File.Cut);
+        // A picture behind a window is the largest one kept: when it covers
+        // its frame it is kept at 16 bits a pixel, half the memory, its
+        // flat colours moving by a few levels at most.
+        if (pending.File.Cut.isValid() && image.format() == QImage::Format_RGB32)
+            image.convertTo(QImage::Format_RGB16);
+        return image;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

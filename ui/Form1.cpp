@@ -29,8 +29,11 @@ std::string GenrePicture(int genre) {
 }
 
 // A genre picture behind a window is drawn at its own size from the top
-// left, only as far as the screen reaches: the game window asks for the
-// same, so both windows share one picture.
+// left, only as far as the window reaches: this window's client area here,
+// the screen in the game window.
+QSize ClientArea(const Twips& t) {
+    return t.Rect(0, 0, ClientWidth, ClientHeight).size();
+}
 QSize ScreenArea(const ScreenMetrics& screen) {
     return QSize(screen.WidthPixels(), screen.HeightPixels());
 }
@@ -45,7 +48,7 @@ Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
     // game window's, which the load creates. The decoding threads take the
     // files in turn: the first genre, the longest to draw, shares its
     // thread with the small GIFs only.
-    std::vector<PictureLoader::Request> wanted{{GenrePicture(0), QSize(), ScreenArea(s().screen)},
+    std::vector<PictureLoader::Request> wanted{{GenrePicture(0), QSize(), ClientArea(t)},
                                                {GenrePicture(0), GenreFrame()},
                                                {GenrePicture(1), GenreFrame()},
                                                {GenrePicture(2), GenreFrame()},
@@ -203,13 +206,16 @@ void Form1::Form_Load() {
         pittura[gi]->setPalette(p);
         Label3[gi]->setText(ToQt(g().GenreNames[gi]));
     }
-    Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(0), ScreenArea(s().screen)));
+    Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(0), ClientArea(twips())));
     LastHoveredGenre = 0;
 
     g().HelpPercentChoice = -1;
     s().process.SetCurrentDirectory(dir);
     LoadSettings(g(), s().playerFiles);
     ctx_.form2();
+    // The game window's larger part of the first genre's picture, drawn in
+    // the background while this window shows.
+    s().pictures.Preload({{GenrePicture(0), QSize(), ScreenArea(s().screen)}});
     PlaySoundEffect(g(), s().sound, "00");
 }
 
@@ -255,7 +261,7 @@ void Form1::pittura_MouseMove(int index) {
 void Form1::HoverGenre(int index) {
     if (index != LastHoveredGenre) {
         // Rendered at the first hover, then kept by the loader.
-        Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(index), ScreenArea(s().screen)));
+        Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(index), ClientArea(twips())));
         LastHoveredGenre = index;
         PlaySoundEffect(g(), s().sound, "0" + std::to_string(index));
     }

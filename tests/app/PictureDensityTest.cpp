@@ -120,6 +120,12 @@ TEST(PictureDensity, MetafilesAreDrawnAtTheRatioAndCutToTheVisiblePart) {
     EXPECT_EQ(loader.LoadVisible("00.wmf", QSize(100, 50)).size(), QSize(100, 50));
     EXPECT_EQ(loader.LoadVisible("00.wmf", QSize(1000, 1000)).size(), QSize(192, 96));
     EXPECT_EQ(loader.Load("00.wmf").size(), QSize(192, 96));
+    // A picture behind a window that covers its frame is kept at 16 bits a
+    // pixel; its colours stay.
+    const QImage behind = loader.LoadVisible("00.wmf", QSize(1000, 1000));
+    EXPECT_EQ(behind.format(), QImage::Format_RGB16);
+    EXPECT_EQ(behind.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(behind.pixelColor(180, 10), QColor(Qt::blue));
     loader.SetDevicePixelRatio(2);
     EXPECT_EQ(loader.LoadVisible("00.wmf", QSize(100, 50)).size(), QSize(200, 100));
     EXPECT_EQ(loader.LoadFitted("00.wmf", QSize(96, 96)).size(), QSize(192, 96));

@@ -173,8 +173,8 @@ void Form2::LayoutBoard() {
 
     Label1->setText(ToQt(gg.GenreNames[gg.GenreIndex]));
     // The genre picture at its own size from the top left, drawn as far as
-    // the screen reaches (the start window shares it); Picture1 shows it
-    // whole, fitted. A missing genre picture leaves the plain light grey.
+    // the screen reaches; Picture1 shows it whole, fitted. A missing genre
+    // picture leaves the plain light grey.
     const std::string& pictureFile = gg.GenrePictures[gg.GenreIndex];
     const ScreenMetrics& screen = s().screen;
     const QImage picture =
