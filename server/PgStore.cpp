@@ -60,6 +60,10 @@ CROSS JOIN LATERAL (
 constexpr const char* PlaceOfId =
     "SELECT " VELMORA_PLACE_OF_R " FROM results r WHERE r.id = $1 AND NOT r.hidden";
 
+// Which transactions have ended, cluster-wide: unchanged, nothing was
+// written anywhere since.
+constexpr const char* CurrentSnapshot = "SELECT pg_current_snapshot()::text";
+
 constexpr const char* BestOverall = R"sql(
 SELECT id, name, points, genre, day, note FROM results
 WHERE NOT hidden ORDER BY points DESC, id LIMIT $1)sql";
@@ -561,11 +565,23 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
 
 std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
     return WithConnection([&](PgConnection& c) {
+        // Rows read since no transaction ended anywhere are still the rows.
+        const std::string snapshot = Text(c.Run(CurrentSnapshot, {}).get(), 0, 0);
+        const std::pair<std::string, int> key(genre, count);
+        {
+            std::lock_guard<std::mutex> lock(bestMutex_);
+            const auto kept = best_.find(key);
+            if (kept != best_.end() && kept->second.Snapshot == snapshot)
+                return kept->second.Rows;
+        }
         PgResult r = genre.empty() ? c.Run(BestOverall, {std::to_string(count)})
                                    : c.Run(BestOfGenre, {std::to_string(count), std::string(genre)});
         std::vector<TableRow> rows;
         for (int i = 0; i < PQntuples(r.get()); ++i)
             rows.push_back(Row(r.get(), i, 0, i + 1));
+        // Read after the snapshot was taken, so at least as new as it.
+        std::lock_guard<std::mutex> lock(bestMutex_);
+        best_[key] = KeptRows{snapshot, rows};
         return rows;
     });
 }

@@ -11,6 +11,12 @@
 // again on its next use, so the store serves again as soon as the database
 // is back; until then every call throws StoreError.
 //
+// Best keeps the rows it read with the database's snapshot at that moment
+// (which transactions had ended, cluster-wide): while no transaction has
+// ended since, on any server, the next call gives the same rows after one
+// tiny query instead of reading them again. Exact: any commit anywhere
+// changes the snapshot.
+//
 // Around, asked right after Insert of the same result on the same thread
 // (as the thanks page does), places its rows from the place Insert told: the
 // page's place and its rows agree, and the place is not counted twice.
@@ -22,6 +28,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,6 +79,15 @@ private:
     std::condition_variable poolFree_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
     int open_ = 0;
+
+    // The best rows last read for each table, with the database's snapshot
+    // they were read after.
+    struct KeptRows {
+        std::string Snapshot;
+        std::vector<TableRow> Rows;
+    };
+    std::mutex bestMutex_;
+    std::map<std::pair<std::string, int>, KeptRows> best_;
 
     std::mutex queueMutex_;
     std::condition_variable queueDone_;

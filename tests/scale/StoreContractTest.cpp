@@ -204,6 +204,24 @@ TEST_P(StoreContract, ManyWritersStoreEachResultOnce) {
         EXPECT_EQ(store_->PlaceOf(e.Id), second->PlaceOf(e.Id));
 }
 
+// A store that keeps the tables it read still shows, at once, every
+// result another store (another server) stores or hides.
+TEST_P(StoreContract, TablesShowWhatAnotherServerWroteAtOnce) {
+    std::unique_ptr<Store> other = place_.Open();
+    store_->Insert(MakeResult("Uno", 100));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(Names(store_->Best("", 50)).size(), static_cast<std::size_t>(round + 1));
+        EXPECT_EQ(Names(store_->Best("", 50)).size(), static_cast<std::size_t>(round + 1)); // kept
+        const StoredResult s = other->Insert(MakeResult("Altro" + std::to_string(round), 1000 + round));
+        EXPECT_EQ(store_->Best("", 50).front().Id, s.Id) << round;
+        EXPECT_EQ(store_->Best("Pokemon Nuovi", 50).front().Id, s.Id) << round;
+    }
+    const std::int64_t top = store_->Best("", 1).front().Id;
+    ASSERT_TRUE(other->Hide(top));
+    EXPECT_NE(store_->Best("", 1).front().Id, top);
+    EXPECT_EQ(store_->Best("", 50).size(), 3u);
+}
+
 // The schema comes up once however many stores start at once, and a store
 // opened later finds it up to date.
 TEST_P(StoreContract, SchemaStepsAreAppliedOnceWhenStoresStartTogether) {
