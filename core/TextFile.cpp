@@ -27,6 +27,11 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f)
         return std::nullopt;
+    // A file known to be too large is not read at all.
+    struct stat info {};
+    if (::fstat(::fileno(f.get()), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return std::nullopt;
     std::string bytes;
     char buffer[8192];
     std::size_t n;
