@@ -64,13 +64,19 @@ constexpr const char* PlaceOfId =
 // written anywhere since.
 constexpr const char* CurrentSnapshot = "SELECT pg_current_snapshot()::text";
 
+// The best rows, each with the snapshot they were read in (one row of
+// nulls with it when there are none).
 constexpr const char* BestOverall = R"sql(
-SELECT id, name, points, genre, day, note FROM results
-WHERE NOT hidden ORDER BY points DESC, id LIMIT $1)sql";
+SELECT pg_current_snapshot()::text, b.* FROM (SELECT 1) one LEFT JOIN (
+    SELECT id, name, points, genre, day, note FROM results
+    WHERE NOT hidden ORDER BY points DESC, id LIMIT $1) b ON true
+ORDER BY b.points DESC, b.id)sql";
 
 constexpr const char* BestOfGenre = R"sql(
-SELECT id, name, points, genre, day, note FROM results
-WHERE NOT hidden AND genre = $2 ORDER BY points DESC, id LIMIT $1)sql";
+SELECT pg_current_snapshot()::text, b.* FROM (SELECT 1) one LEFT JOIN (
+    SELECT id, name, points, genre, day, note FROM results
+    WHERE NOT hidden AND genre = $2 ORDER BY points DESC, id LIMIT $1) b ON true
+ORDER BY b.points DESC, b.id)sql";
 
 // The result $1 (side 0, with its place) and up to $2 shown results above
 // it (side -1) and $3 below it (side 1), each side from the nearest. The
@@ -565,23 +571,38 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
 
 std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
     return WithConnection([&](PgConnection& c) {
-        // Rows read since no transaction ended anywhere are still the rows.
-        const std::string snapshot = Text(c.Run(CurrentSnapshot, {}).get(), 0, 0);
         const std::pair<std::string, int> key(genre, count);
+        bool check = false;
         {
             std::lock_guard<std::mutex> lock(bestMutex_);
             const auto kept = best_.find(key);
-            if (kept != best_.end() && kept->second.Snapshot == snapshot)
-                return kept->second.Rows;
+            check = kept != best_.end() && kept->second.LastHit;
+        }
+        // Rows read since no transaction ended anywhere are still the rows.
+        // Checked only while that keeps being so; otherwise (results
+        // arriving all the time) the rows are read at once, with their
+        // snapshot.
+        if (check) {
+            const std::string snapshot = Text(c.Run(CurrentSnapshot, {}).get(), 0, 0);
+            std::lock_guard<std::mutex> lock(bestMutex_);
+            KeptRows& kept = best_[key];
+            kept.LastHit = kept.Snapshot == snapshot;
+            if (kept.LastHit)
+                return kept.Rows;
         }
         PgResult r = genre.empty() ? c.Run(BestOverall, {std::to_string(count)})
                                    : c.Run(BestOfGenre, {std::to_string(count), std::string(genre)});
         std::vector<TableRow> rows;
         for (int i = 0; i < PQntuples(r.get()); ++i)
-            rows.push_back(Row(r.get(), i, 0, i + 1));
-        // Read after the snapshot was taken, so at least as new as it.
+            if (!PQgetisnull(r.get(), i, 1))
+                rows.push_back(Row(r.get(), i, 1, static_cast<std::int64_t>(rows.size()) + 1));
         std::lock_guard<std::mutex> lock(bestMutex_);
-        best_[key] = KeptRows{snapshot, rows};
+        KeptRows& kept = best_[key];
+        const std::string snapshot = Text(r.get(), 0, 0);
+        // A second look at an unchanged snapshot is worth a check next time.
+        kept.LastHit = kept.Snapshot == snapshot;
+        kept.Snapshot = snapshot;
+        kept.Rows = rows;
         return rows;
     });
 }

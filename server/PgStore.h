@@ -85,6 +85,7 @@ private:
     struct KeptRows {
         std::string Snapshot;
         std::vector<TableRow> Rows;
+        bool LastHit = false; // the last look found the snapshot unchanged
     };
     std::mutex bestMutex_;
     std::map<std::pair<std::string, int>, KeptRows> best_;
