@@ -1,7 +1,8 @@
 #include "app/GameDirectories.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
+#include <QDir>
+#include <cstdlib>
 #include <system_error>
 #include <unistd.h>
 
@@ -43,6 +44,14 @@ bool IsWritableDirectory(const fs::path& dir) {
     return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+fs::path DataHome(const char* xdgDataHome, const fs::path& home) {
+    if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
+        return xdgDataHome;
+    if (home.empty())
+        return {};
+    return home / ".local" / "share";
+}
+
 GameDirectories FindGameDirectories(const fs::path& executableDir, const fs::path& dataHome) {
     GameDirectories dirs;
     dirs.Content = ContentDirectory(executableDir);
@@ -52,7 +61,7 @@ GameDirectories FindGameDirectories(const fs::path& executableDir, const fs::pat
 
 GameDirectories FindGameDirectories() {
     return FindGameDirectories(FromQt(QCoreApplication::applicationDirPath()),
-                               FromQt(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+                               DataHome(std::getenv("XDG_DATA_HOME"), FromQt(QDir::homePath())));
 }
 
 } // namespace velmora

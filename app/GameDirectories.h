@@ -36,11 +36,16 @@ std::filesystem::path PlayerDirectory(const std::filesystem::path& contentDir, b
 // True when the process may create files in dir.
 bool IsWritableDirectory(const std::filesystem::path& dir);
 
+// The user's data directory by the desktop's base directory rules: the value
+// of XDG_DATA_HOME when it is an absolute path, else home/.local/share.
+std::filesystem::path DataHome(const char* xdgDataHome, const std::filesystem::path& home);
+
 // Both directories for the running executable: dataHome is the user's data
 // directory ($XDG_DATA_HOME, by default ~/.local/share).
 GameDirectories FindGameDirectories(const std::filesystem::path& executableDir,
                                     const std::filesystem::path& dataHome);
-// The same for this process, from Qt's executable path and data location.
+// The same for this process: its executable's directory, XDG_DATA_HOME and
+// the home directory.
 GameDirectories FindGameDirectories();
 
 } // namespace velmora

@@ -1,7 +1,6 @@
 // Where the game finds its content and keeps the player's files, for a build
 // tree, an unpacked or installed game, and a read-only installation.
 
-#include <QStandardPaths>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -86,15 +85,26 @@ TEST(GameDirectories, InstalledGameKeepsThePlayersFilesInTheDataHome) {
         EXPECT_EQ(dirs.Player, temp.Path() / "xdg/velmora");
     fs::permissions(temp.Path() / "usr/share/velmora", fs::perms::owner_all);
 
-    // This process's own: the data home is Qt's, which follows XDG_DATA_HOME.
-    const QByteArray previous = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", (temp.Path() / "xdg").c_str());
-    EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(),
-              (temp.Path() / "xdg").string());
+    // This process's own: no word list beside the tests, a writable build tree.
     const GameDirectories own = FindGameDirectories();
-    qputenv("XDG_DATA_HOME", previous);
-    EXPECT_TRUE(fs::exists(own.Content / "app_tests")); // no word list beside the tests
-    EXPECT_EQ(own.Player, own.Content);                 // a writable build tree
+    EXPECT_TRUE(fs::exists(own.Content / "app_tests"));
+    EXPECT_EQ(own.Player, own.Content);
+}
+
+TEST(GameDirectories, DataHomeFollowsXdgDataHomeOnlyWhenAbsolute) {
+    const fs::path home = "/home/pia";
+    struct Case {
+        const char* xdg;
+        fs::path expected;
+    } cases[] = {
+        {"/srv/xdg", "/srv/xdg"},
+        {nullptr, "/home/pia/.local/share"},
+        {"", "/home/pia/.local/share"},
+        {"relative/share", "/home/pia/.local/share"}, // ignored, as the rules say
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DataHome(c.xdg, home), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(DataHome(nullptr, fs::path()), fs::path());
 }
 
 TEST(QtProcess, OwnDirectoryIsTheContentDirectoryAndIsEnteredByItsRealName) {
