@@ -1,6 +1,8 @@
 #include "server/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -105,6 +107,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         Exec("PRAGMA synchronous = FULL");
+        // Pages are read straight from the operating system's cache, shared
+        // by every connection, instead of copied into each one's own.
+        Exec("PRAGMA mmap_size = 4294967296");
         Exec("PRAGMA foreign_keys = ON");
     }
 
@@ -260,6 +265,7 @@ struct SqliteStore::Pending {
     StoredResult Out;
     std::exception_ptr Error;
     bool Done = false;
+    std::uint64_t Commit = 0; // the number of the commit that took it
 };
 
 // A read connection and the best rows it read last, kept while the
@@ -308,6 +314,12 @@ SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
     // Commits only append to the log; a thread of its own copies the log
     // into the database file now and then, so no submission waits for that.
     writer_->Exec("PRAGMA wal_autocheckpoint = 0");
+    // The writer's commits do not sync the log themselves: each submission
+    // waits for a sync of the log begun after its commit (WaitSynced), so one
+    // sync serves every commit made while the previous one ran, and the next
+    // commit need not wait for it. Nothing is answered before it is on disk.
+    writer_->Exec("PRAGMA synchronous = NORMAL");
+    writer_->Exec("PRAGMA cache_size = -131072"); // 128 MiB of index pages kept for inserts
     const unsigned threads = std::max(4u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < 2 * threads; ++i)
         readers_.push_back(std::make_unique<ReadSlot>());
@@ -321,6 +333,8 @@ SqliteStore::~SqliteStore() {
     }
     checkpointWake_.notify_one();
     checkpointer_.join();
+    if (walFd_ >= 0)
+        ::close(walFd_);
 }
 
 void SqliteStore::Checkpoint() {
@@ -371,6 +385,8 @@ void SqliteStore::Migrate() {
             q.Bind(1, std::int64_t{v}).Run();
         });
     t.Commit();
+    std::lock_guard<std::mutex> sync(syncMutex_);
+    SyncLog();
 }
 
 void SqliteStore::CommitBatch(std::vector<Pending*>& batch) {
@@ -399,6 +415,49 @@ void SqliteStore::CommitBatch(std::vector<Pending*>& batch) {
     }
 }
 
+void SqliteStore::SyncLog() {
+    if (walFd_ < 0) {
+        const std::string wal = file_.string() + "-wal";
+        walFd_ = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+        if (walFd_ < 0)
+            throw StoreError("cannot open the database's log");
+    }
+    if (::fdatasync(walFd_) != 0)
+        throw StoreError("cannot sync the database's log");
+}
+
+void SqliteStore::WaitSynced(std::uint64_t commit) {
+    std::unique_lock<std::mutex> lock(syncMutex_);
+    while (synced_ < commit) {
+        if (syncing_) {
+            syncDone_.wait(lock);
+            continue;
+        }
+        // This thread syncs the log for every commit made so far, its own
+        // included; commits made meanwhile wait for the next sync.
+        syncing_ = true;
+        std::uint64_t target;
+        {
+            std::lock_guard<std::mutex> queue(queueMutex_);
+            target = commits_;
+        }
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            SyncLog();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        syncing_ = false;
+        if (!error)
+            synced_ = std::max(synced_, target);
+        syncDone_.notify_all();
+        if (error)
+            std::rethrow_exception(error);
+    }
+}
+
 StoredResult SqliteStore::Insert(const ScoreResult& result) {
     Pending mine{&result, {}, nullptr};
     {
@@ -415,14 +474,18 @@ StoredResult SqliteStore::Insert(const ScoreResult& result) {
             lock.unlock();
             CommitBatch(batch);
             lock.lock();
-            for (Pending* p : batch)
+            const std::uint64_t commit = ++commits_;
+            for (Pending* p : batch) {
                 p->Done = true;
+                p->Commit = commit;
+            }
             committing_ = false;
             queueDone_.notify_all();
         }
     }
     if (mine.Error)
         std::rethrow_exception(mine.Error);
+    WaitSynced(mine.Commit);
     auto reader = Reader();
     mine.Out.Place = PlaceOn(*reader, mine.Out.Id);
     return mine.Out;
@@ -520,6 +583,8 @@ bool SqliteStore::Hide(std::int64_t id) {
         q.Bind(1, id).Run();
     }
     t.Commit();
+    std::lock_guard<std::mutex> sync(syncMutex_);
+    SyncLog();
     return exists;
 }
 

@@ -1,15 +1,19 @@
 #pragma once
-// The world table in one SQLite file, in WAL mode with full sync: readers
-// never wait for the writer, and a stored result survives a crash.
+// The world table in one SQLite file, in WAL mode: readers never wait for
+// the writer, and a stored result survives a crash or a power cut.
 //
 // Writes from many threads are committed together: the first caller to find
-// no commit running takes every waiting result into one transaction, so one
-// sync serves them all. Reads use a pool of connections, one per thread at a
-// time. Places come from a table of counts by points (kept by triggers), so
-// no call reads more than a few hundred index entries, whatever the size of
-// the table.
+// no commit running takes every waiting result into one transaction. No
+// Insert returns before the log is synced to disk past its commit; one sync
+// serves every commit made while the previous sync ran, and the next commit
+// does not wait for it. Reads use a pool of connections, one per thread at a
+// time, each keeping the best rows it read until the data changes. Places
+// come from a table of counts by points (kept by triggers), so no call reads
+// more than a few hundred index entries, whatever the size of the table. The
+// log is copied into the database by a thread of its own.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -55,6 +59,16 @@ private:
     bool committing_ = false;
 
     std::vector<std::unique_ptr<ReadSlot>> readers_;
+
+    // Durability: commits are numbered; the log is synced up to a number.
+    void SyncLog(); // with syncMutex_ held
+    void WaitSynced(std::uint64_t commit);
+    std::uint64_t commits_ = 0; // guarded by queueMutex_
+    std::mutex syncMutex_;
+    std::condition_variable syncDone_;
+    std::uint64_t synced_ = 0;
+    bool syncing_ = false;
+    int walFd_ = -1;
 
     void Checkpoint();
     std::mutex checkpointMutex_;
