@@ -153,17 +153,32 @@ GENRE_FRAME=(340 10 140 90)
 GENRE_STEP=(150 120)
 NAME_BOX=(535 384)
 
-# Checks that each of the six genre frames of the start window shows a
-# picture rather than its plain back colour.
-check_genre_pictures() {
+# True when each of the six genre frames of the start window shows a
+# picture rather than its plain back colour; names the first that does not.
+genre_pictures_shown() {
     local shot=$1 x0=$2 y0=$3 g x y spread
     for g in 0 1 2 3 4 5; do
         x=$((x0 + GENRE_FRAME[0] + (g % 2) * GENRE_STEP[0] + 10))
         y=$((y0 + GENRE_FRAME[1] + (g / 2) * GENRE_STEP[1] + 10))
         spread=$(region_spread "$shot" $x $y $((GENRE_FRAME[2] - 20)) $((GENRE_FRAME[3] - 20)))
-        awk -v s="$spread" 'BEGIN{exit !(s > 0.02)}' ||
-            fail "genre picture $g is not shown (spread $spread in $shot)"
+        awk -v s="$spread" 'BEGIN{exit !(s > 0.02)}' || {
+            echo "genre picture $g is not shown (spread $spread)"
+            return 1
+        }
     done
+}
+
+# Takes screenshots of the start window until its six genre pictures show
+# (the game decodes them in the background), for up to 20 seconds.
+wait_genre_pictures() {
+    local win=$1 shot=$2 x0 y0 n why
+    read -r x0 y0 < <(window_origin "$win")
+    for n in $(seq 40); do
+        screenshot "$shot"
+        why=$(genre_pictures_shown "$shot" "$x0" "$y0") && return 0
+        sleep 0.5
+    done
+    fail "$why in $shot"
 }
 
 # The game window's board, in pixels of its drawing surface: pool box p
@@ -182,17 +197,35 @@ surface_origin() {
     read -r x y < <(window_origin "$win")
     edge=$(convert "$shot" -crop "1x200+$((x + 10))+$y" +repage txt:- |
         awk '!found && /#FFFF00/ { split($1, a, /[,:]/); print a[2]; found = 1 }')
-    [ -n "$edge" ] || fail "no pool on the board in $shot"
+    [ -n "$edge" ] || return 1
     echo "$x $((y + edge - 130))"
+}
+
+# Takes screenshots of the game window until its board shows letters in the
+# pool, for up to 20 seconds; prints the drawing surface's origin.
+wait_board() {
+    local win=$1 shot=$2 n origin sx sy
+    for n in $(seq 40); do
+        screenshot "$shot"
+        if origin=$(surface_origin "$win" "$shot"); then
+            read -r sx sy <<<"$origin"
+            if [ "$(colour_count "$shot" 'rgb(1,0,0)' "270x150+$sx+$((sy + 130))")" -gt 50 ]; then
+                echo "$origin"
+                return 0
+            fi
+        fi
+        sleep 0.5
+    done
+    fail "no board with letters in $shot"
 }
 
 # Places every letter of the pool into the empty name boxes, in order, by
 # dragging it with the mouse; with a word list whose names repeat one letter
 # every drop is right. Returns when the pool is empty.
 fill_board() {
-    local win=$1 shot=$2 sx sy p k r formats= empty=() letters=() i hex
-    screenshot "$shot"
-    read -r sx sy < <(surface_origin "$win" "$shot")
+    local win=$1 shot=$2 sx sy p k r formats= empty=() letters=() i hex origin
+    origin=$(wait_board "$win" "$shot")
+    read -r sx sy <<<"$origin"
     for ((p = 0; p < POOL_BOXES; p++)); do
         local px=$((sx + 30 * (p % 9) + 3)) py=$((sy + 130 + 50 * (p / 9) + 3))
         [ "$(colour_count "$shot" 'rgb(1,0,0)' "20x34+$px+$py")" -gt 15 ] &&
@@ -220,10 +253,16 @@ fill_board() {
     echo "${#letters[@]}"
 }
 
-# Closes the message window that shows now by its OK button.
+# Closes the message window that shows now by its OK button, clicking again
+# while it stays open (a click may come before the window takes it).
 answer_message() {
-    local win
+    local win n
     win=$(wait_window '^Velmora  - ')
-    sleep 0.3
-    click_in "$win" 201 304
+    for n in $(seq 20); do
+        sleep 0.3
+        click_in "$win" 201 304
+        sleep 0.3
+        xdotool search --onlyvisible --name '^Velmora  - ' >/dev/null 2>&1 || return 0
+    done
+    fail "the message window does not close"
 }

@@ -31,7 +31,7 @@ window_shot() {
 }
 
 start=$(wait_window '^Velmora$')
-sleep 1.5
+wait_genre_pictures "$start" "$work/screen.png"
 # The pointer over a genre picture shows it behind the window.
 read -r x y < <(window_origin "$start")
 xdotool mousemove --sync $((x + GENRE_FRAME[0] + GENRE_STEP[0] + 70)) $((y + GENRE_FRAME[1] + 45))
@@ -40,10 +40,10 @@ window_shot "$start" "$out/start.png"
 
 click_in "$start" $((GENRE_FRAME[0] + GENRE_STEP[0] + 70)) $((GENRE_FRAME[1] + 45))
 game=$(wait_window '^Velmora +\(')
-sleep 3
+origin=$(wait_board "$game" "$work/board.png")
+read -r sx sy <<<"$origin"
+sleep 2
 # The first name row's help button held down: the character's card shows.
-screenshot "$work/board.png"
-read -r sx sy < <(surface_origin "$game" "$work/board.png")
 xdotool mousemove --sync $((sx + 286)) $((sy + 90)) mousedown 1
 sleep 1
 window_shot "$game" "$out/board.png"

@@ -36,10 +36,9 @@ start_game "$exe" "$home" "$data" "$work/game.log"
 trap 'stop_started; writable_again "$content"' EXIT
 
 start=$(wait_window '^Velmora$')
-sleep 1
+wait_genre_pictures "$start" "$work/start.png"
 click_in "$start" $((GENRE_FRAME[0] + GENRE_FRAME[2] / 2)) $((GENRE_FRAME[1] + GENRE_FRAME[3] / 2))
 game=$(wait_window '^Velmora +\(')
-sleep 1
 placed=$(fill_board "$game" "$work/board.png")
 answer_message # BENE!
 echo "board completed with $placed letters dragged"

@@ -32,10 +32,8 @@ trap 'stop_started; writable_again "$content"' EXIT
 
 # The start window, with the genre pictures in their frames.
 start=$(wait_window '^Velmora$')
-sleep 1
 read -r x0 y0 < <(window_origin "$start")
-screenshot "$work/start.png"
-check_genre_pictures "$work/start.png" "$x0" "$y0"
+wait_genre_pictures "$start" "$work/start.png"
 echo "start window shown at $x0,$y0 with its six genre pictures"
 # The desktop ties the window to the package's menu entry by its class.
 class=$(xprop -id "$start" WM_CLASS)
@@ -61,8 +59,7 @@ echo "velmora.ini written to the player's data directory: $(tr -d '\r' <"$data/v
 # letters drawn in the letter colour.
 click_in "$start" $((GENRE_FRAME[0] + GENRE_FRAME[2] / 2)) $((GENRE_FRAME[1] + GENRE_FRAME[3] / 2))
 game=$(wait_window '^Velmora +\(')
-sleep 1
-screenshot "$work/board.png"
+wait_board "$game" "$work/board.png" >/dev/null
 letters=$(colour_count "$work/board.png" 'rgb(1,0,0)')
 [ "$letters" -gt 200 ] || fail "no letters on the board ($letters letter pixels in $work/board.png)"
 echo "board laid out from the word list ($letters letter pixels)"
