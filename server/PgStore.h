@@ -44,9 +44,10 @@ class PgStore : public Store {
 public:
     // At most this many connections per store, the committers' included.
     static constexpr int MaxConnections = 32;
-    // Batches committed at once, each on its own connection: the database
-    // flushes their commits together.
-    static constexpr int Committers = 2;
+    // Batches committed at once per store, each on its own connection. One:
+    // with many submissions waiting, one batch holds them all, and the
+    // servers' batches are what the database flushes together.
+    static constexpr int Committers = 1;
 
     // Checks the connection string and connects once (so that a wrong one
     // is told at start); throws StoreError, never naming a password.
