@@ -86,7 +86,7 @@ for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nginx_port/table.html" -o /d
 
 # Each run after a one-second warm-up on the same address, which also lets
 # the database's log file reach its working size.
-warm() { wrk -t4 -c64 -d1s "$@" -- warm >/dev/null 2>&1 || true; }
+warm() { wrk -t4 -c64 -d"${WARM:-1}s" "$@" -- warm >/dev/null 2>&1 || true; }
 measure() {
   wrk "${wrk_args[@]}" "$@" -- measured >"$scratch/wrk.out" 2>&1 || { cat "$scratch/wrk.out"; exit 1; }
   cp "$scratch/wrk.out" "$scratch/$RUN.out"
@@ -98,7 +98,10 @@ warm "http://127.0.0.1:$port/velmora.asp"
 RUN=scores-table measure "http://127.0.0.1:$port/velmora.asp"
 warm "http://127.0.0.1:$nginx_port/thanks.html"
 RUN=nginx-thanks measure "http://127.0.0.1:$nginx_port/thanks.html"
-warm -s "$here/submit.lua" "http://127.0.0.1:$port/velmora.asp"
+# Submissions are measured after ten seconds of them, once the database's
+# log and indexes have reached their working state (a database built in one
+# pass has its indexes packed full, so its first inserts split pages).
+WARM=10 warm -s "$here/submit.lua" "http://127.0.0.1:$port/velmora.asp"
 before=$("$build/bench/velmora_scores_fill" "$scratch/world.db" --count)
 RUN=scores-submit measure -s "$here/submit.lua" "http://127.0.0.1:$port/velmora.asp"
 after=$("$build/bench/velmora_scores_fill" "$scratch/world.db" --count)
