@@ -569,6 +569,37 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
     return mine.Out;
 }
 
+std::string PgStore::FreshSnapshot(PgConnection& c) {
+    std::unique_lock<std::mutex> lock(snapshotMutex_);
+    // A look that began before this call may miss a commit that ended just
+    // before it: the answer must come from a look begun after.
+    const std::uint64_t needed = snapshotsBegun_ + 1;
+    while (snapshotsDone_ < needed) {
+        if (snapshotRunning_) {
+            snapshotDone_.wait(lock);
+            continue;
+        }
+        snapshotRunning_ = true;
+        const std::uint64_t mine = ++snapshotsBegun_;
+        lock.unlock();
+        std::string snapshot;
+        try {
+            snapshot = Text(c.Run(CurrentSnapshot, {}).get(), 0, 0);
+        } catch (...) {
+            lock.lock();
+            snapshotRunning_ = false;
+            snapshotDone_.notify_all();
+            throw;
+        }
+        lock.lock();
+        snapshotRunning_ = false;
+        snapshotsDone_ = mine;
+        snapshot_ = std::move(snapshot);
+        snapshotDone_.notify_all();
+    }
+    return snapshot_;
+}
+
 std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
     return WithConnection([&](PgConnection& c) {
         const std::pair<std::string, int> key(genre, count);
@@ -583,7 +614,7 @@ std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
         // arriving all the time) the rows are read at once, with their
         // snapshot.
         if (check) {
-            const std::string snapshot = Text(c.Run(CurrentSnapshot, {}).get(), 0, 0);
+            const std::string snapshot = FreshSnapshot(c);
             std::lock_guard<std::mutex> lock(bestMutex_);
             KeptRows& kept = best_[key];
             kept.LastHit = kept.Snapshot == snapshot;
