@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -321,9 +322,11 @@ HttpServer::HttpServer(ScoreService& service, const HttpOptions& options)
 HttpServer::~HttpServer() {
     // Submissions in progress are answered first: a suspended connection
     // must be resumed before the daemon stops. Later ones run inline.
-    MHD_quiesce_daemon(daemon_);
+    const MHD_socket listening = MHD_quiesce_daemon(daemon_);
     StopJobs();
     MHD_stop_daemon(daemon_);
+    if (listening != MHD_INVALID_SOCKET)
+        close(listening); // handed back to the caller by the quiescing
     StopLog();
 }
 
