@@ -93,14 +93,21 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
+    const bool fresh = okKeys_.NewPress(*event);
     const int key = event->key();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (okButton_ && okButton_->isEnabled() && plain &&
         (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
-        okButton_->click();
+        if (fresh)
+            okButton_->click();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FormWindow::keyReleaseEvent(QKeyEvent* event) {
+    okKeys_.NewPress(*event);
+    QWidget::keyReleaseEvent(event);
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {

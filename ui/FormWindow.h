@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "ui/HeldKey.h"
 #include "ui/Twips.h"
 
 namespace velmora {
@@ -54,8 +55,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     // Return, the keypad's Enter and Escape press this button, which has the
-    // focus whenever the window is shown.
+    // focus whenever the window is shown; a fresh press only, so a key held
+    // down since before the window opened does not close it.
     void SetOkButton(QPushButton* button) { okButton_ = button; }
     // Called by Show() in place of a plain show (the game window maximises).
     virtual void ShowWindow() { show(); }
@@ -66,6 +69,7 @@ private:
     friend class AppContext;
     Twips twips_;
     QPointer<QPushButton> okButton_;
+    KeyRepeats okKeys_;
     bool unloading_ = false;
     bool modal_ = false;
     bool inShow_ = false;

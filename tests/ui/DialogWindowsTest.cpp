@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include "support/UiHarness.h"
 #include "ui/Form1.h"
@@ -116,11 +118,40 @@ const Key OkKeys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
                       {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
                       {"Escape", Qt::Key_Escape, Qt::NoModifier}};
 
+// Key events as the window's focus widget receives them, each with its
+// time (0: none, as for a made-up event).
+struct Stroke {
+    QEvent::Type type;
+    bool autoRepeat;
+    quint64 time;
+};
+void Send(QWidget* window, const Key& k, std::initializer_list<Stroke> strokes) {
+    QPointer<QWidget> target(window->focusWidget() != nullptr ? window->focusWidget() : window);
+    for (const Stroke& s : strokes) {
+        if (!target)
+            return;
+        QKeyEvent e(s.type, k.key, k.mods, QString(), s.autoRepeat);
+        e.setTimestamp(s.time);
+        QApplication::sendEvent(target, &e);
+    }
+}
+
 // A key press as the window's focus widget receives it.
 void Press(QWidget* window, const Key& k) {
-    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
-    QKeyEvent press(QEvent::KeyPress, k.key, k.mods);
-    QApplication::sendEvent(target, &press);
+    Send(window, k, {{QEvent::KeyPress, false, 0}});
+}
+
+// A key held down since before the window opened: its repeats, one of them a
+// release and a press of the same moment as some desktops send, then its
+// release.
+void Held(QWidget* window, const Key& k) {
+    Send(window, k,
+         {{QEvent::KeyPress, true, 1040},
+          {QEvent::KeyRelease, true, 1073},
+          {QEvent::KeyPress, true, 1073},
+          {QEvent::KeyRelease, false, 1106},
+          {QEvent::KeyPress, false, 1106},
+          {QEvent::KeyRelease, false, 1300}});
 }
 
 TEST_F(DialogWindows, MessageWindowClosesWithReturnEnterAndEscape) {
@@ -161,6 +192,38 @@ TEST_F(DialogWindows, AboutWindowClosesWithReturnEnterAndEscapeAndGivesTheGameBa
     Press(about, {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier});
     EXPECT_EQ(h.Ctx->Form3IfLoaded(), about);
     about->Command3d1->click();
+}
+
+TEST_F(DialogWindows, AKeyHeldSinceBeforeTheWindowOpenedLeavesItOpenUntilPressedAnew) {
+    for (const Key& k : OkKeys) {
+        game->about->trigger();
+        Form3* about = h.Ctx->Form3IfLoaded();
+        ASSERT_NE(about, nullptr);
+        Held(about, k);
+        EXPECT_EQ(h.Ctx->Form3IfLoaded(), about) << k.name;
+        if (h.Ctx->Form3IfLoaded() == nullptr)
+            continue;
+        Send(about, k, {{QEvent::KeyPress, false, 2000}});
+        EXPECT_EQ(h.Ctx->Form3IfLoaded(), nullptr) << k.name;
+        if (Form3* left = h.Ctx->Form3IfLoaded())
+            left->Unload();
+
+        bool openAfterHeld = false, closedByNewPress = false;
+        WhenShown([&] { return Message(); },
+                  [&](QWidget* w) {
+                      Held(w, k);
+                      openAfterHeld = Message() == w && w->isVisible();
+                      if (!openAfterHeld)
+                          return;
+                      Send(w, k, {{QEvent::KeyPress, false, 2000}});
+                      closedByNewPress = Message() == nullptr;
+                      if (!closedByNewPress)
+                          static_cast<Form8*>(w)->Unload();
+                  });
+        game->aiuto->trigger();
+        EXPECT_TRUE(openAfterHeld) << k.name;
+        EXPECT_TRUE(closedByNewPress) << k.name;
+    }
 }
 
 } // namespace
