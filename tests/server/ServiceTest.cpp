@@ -10,21 +10,25 @@
 
 #include "core/Submission.h"
 #include "core/SubmissionQuery.h"
+#include "scale/StoreCases.h"
 #include "server/Pages.h"
 #include "server/ScoreService.h"
-#include "server/SqliteStore.h"
 #include "support/CoreDoubles.h"
 
 using namespace velmora;
 using velmora::testing::ScriptedRandom;
-using velmora::testing::TempDir;
+using velmora::testing::StoreKind;
+using velmora::testing::StorePlace;
 
 namespace {
 
-class Service : public ::testing::Test {
+// Every case runs against each store: SQLite, and PostgreSQL on a server
+// the test binary starts itself.
+class Service : public ::testing::TestWithParam<StoreKind> {
 protected:
-    TempDir dir;
-    SqliteStore store{dir.Path() / "world.db"};
+    StorePlace place{GetParam()};
+    std::unique_ptr<Store> opened = place.Open();
+    Store& store = *opened;
     RateLimiter unlimited{0};
     ScoreService service{store, unlimited};
 
@@ -66,7 +70,7 @@ std::string Repeat(char c, int n) {
 
 } // namespace
 
-TEST_F(Service, GameAddressesAreStoredAsTheGameSentThem) {
+TEST_P(Service, GameAddressesAreStoredAsTheGameSentThem) {
     struct Case {
         const char* What;
         SubmissionInput In;
@@ -151,7 +155,7 @@ TEST_F(Service, GameAddressesAreStoredAsTheGameSentThem) {
     }
 }
 
-TEST_F(Service, BadAddressesAreRefusedInItalianAndStoreNothing) {
+TEST_P(Service, BadAddressesAreRefusedInItalianAndStoreNothing) {
     const std::string good = GameAddress(Anna());
     const std::string query = good.substr(good.find('?') + 1);
     // The good query with one value replaced.
@@ -229,7 +233,7 @@ TEST_F(Service, BadAddressesAreRefusedInItalianAndStoreNothing) {
     EXPECT_EQ(Get(good).Status, 200); // the good one it was made from is fine
 }
 
-TEST_F(Service, ReloadStoresNothingNewAndShowsTheSamePage) {
+TEST_P(Service, ReloadStoresNothingNewAndShowsTheSamePage) {
     const std::string address = GameAddress(Anna());
     const ServiceResponse first = Get(address);
     const ServiceResponse again = Get(address);
@@ -241,7 +245,7 @@ TEST_F(Service, ReloadStoresNothingNewAndShowsTheSamePage) {
     EXPECT_EQ(Stored().size(), 2u);
 }
 
-TEST_F(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
+TEST_P(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
     SubmissionInput in = Anna();
     for (int i = 0; i < 60; ++i) {
         in.NameBoxText = "P" + std::to_string(i);
@@ -279,7 +283,7 @@ TEST_F(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
         std::string::npos);
 }
 
-TEST_F(Service, TablePagesShowTheBestButNeverTheEmail) {
+TEST_P(Service, TablePagesShowTheBestButNeverTheEmail) {
     SubmissionInput in = Anna();
     for (int i = 0; i < 70; ++i) {
         in.NameBoxText = "N" + std::to_string(i);
@@ -329,7 +333,7 @@ TEST_F(Service, TablePagesShowTheBestButNeverTheEmail) {
     EXPECT_EQ(Get("/genere-").Status, 404);
 }
 
-TEST_F(Service, EveryAnswerIsAnItalianPageAndNoneShowsTheRequest) {
+TEST_P(Service, EveryAnswerIsAnItalianPageAndNoneShowsTheRequest) {
     const std::pair<std::string, int> cases[] = {
         {"/velmora.asp", 200},          {"/nothing/../etc/passwd?x=<b>", 404},
         {"/velmora.asp/", 404},         {"/VELMORA.ASP", 404},
@@ -353,6 +357,9 @@ TEST_F(Service, EveryAnswerIsAnItalianPageAndNoneShowsTheRequest) {
     EXPECT_EQ(post.Status, 405);
     EXPECT_NE(post.Body.find("Richiesta non ammessa"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Service, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const auto& info) { return velmora::testing::KindName(info.param); });
 
 TEST(ItalianNumber, GroupsByThousandsWithDots) {
     const std::pair<long long, const char*> cases[] = {
