@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "ui/Form1.h"
+#include "ui/HeldKey.h"
 
 namespace velmora {
 
@@ -43,8 +44,12 @@ bool Form1::GenreKeys(QObject* watched, QEvent* event) {
                             k->key() == Qt::Key_Enter || k->key() == Qt::Key_Select;
         if (!choose || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
-        if (!k->isAutoRepeat())
+        if (!k->isAutoRepeat()) {
+            // A message the choice opens (a word list that cannot be read)
+            // gets neither this key's repeats nor its release.
+            HeldKeyGuard guard(k->key());
             pittura_Click(gi);
+        }
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ public:
     std::deque<std::optional<std::string>> Answers;
     std::vector<Asked> Inputs;
     std::vector<Asked> Messages; // Prompt = text
+    // Called, if set, while a message box would be open.
+    std::function<void()> OnMessage;
     std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                         const std::string& proposed) override {
         Inputs.push_back({prompt, title, proposed});
@@ -62,6 +65,8 @@ public:
     }
     void MessageBox(const std::string& text, const std::string& title) override {
         Messages.push_back({text, title, ""});
+        if (OnMessage)
+            OnMessage();
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,46 @@ TEST(KeyboardStart, EnterOrSpaceOnEachGenreChoosesItAsAClick) {
             EXPECT_EQ(keys.Sounds, click.Sounds) << gi;
         }
     }
+}
+
+TEST(KeyboardStart, AHeldKeyLeavesTheMessageItsChoiceOpensToTheNextPress) {
+    UiHarness h; // no word list: choosing a genre says so in a message box
+    AppContext& ctx = h.Start();
+    Form1& f = ctx.form1();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f.Text1; }));
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.pittura[0]);
+    // What reaches the box while it is open: the held key's repeats (one of
+    // them a release and a press of one moment) and its release do not, a
+    // new press does.
+    QLineEdit box;
+    int answered = 0;
+    QObject::connect(&box, &QLineEdit::returnPressed, [&] { ++answered; });
+    int whileOpen = -1;
+    h.DialogsDouble.OnMessage = [&] {
+        struct Stroke {
+            QEvent::Type type;
+            bool autoRepeat;
+            quint64 time;
+        };
+        for (const Stroke& s :
+             {Stroke{QEvent::KeyPress, true, 1040}, Stroke{QEvent::KeyRelease, false, 1080},
+              Stroke{QEvent::KeyPress, false, 1080}, Stroke{QEvent::KeyRelease, false, 1300}}) {
+            QKeyEvent e(s.type, Qt::Key_Return, Qt::NoModifier, QString(), s.autoRepeat);
+            e.setTimestamp(s.time);
+            QApplication::sendEvent(&box, &e);
+        }
+        whileOpen = answered;
+        QKeyEvent fresh(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        fresh.setTimestamp(2000);
+        QApplication::sendEvent(&box, &fresh);
+    };
+    Key(QEvent::KeyPress, Qt::Key_Return);
+    ASSERT_EQ(h.DialogsDouble.Messages.size(), 1u);
+    EXPECT_EQ(whileOpen, 0);
+    EXPECT_EQ(answered, 1);
+    Form2* game = ctx.Form2IfLoaded();
+    EXPECT_TRUE(game != nullptr && game->isVisible());
 }
 
 } // namespace
