@@ -484,8 +484,11 @@ void PgStore::CommitBatch(std::vector<Pending*>& batch) {
     std::vector<bool> stored(distinct.size(), false);
     try {
         for (int attempt = 0;; ++attempt) {
-            Lease lease = Connection();
-            PgConnection& c = *lease;
+            // The writer's own connection, so that no wait for the pool
+            // (busy with reads) holds up the commit everyone waits for.
+            if (!writer_ || writer_->Broken())
+                writer_ = std::make_unique<PgConnection>(keywords_, values_);
+            PgConnection& c = *writer_;
             try {
                 std::fill(ids.begin(), ids.end(), 0);
                 std::fill(stored.begin(), stored.end(), false);
@@ -546,11 +549,11 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
     {
         std::unique_lock<std::mutex> lock(queueMutex_);
         queue_.push_back(&mine);
-        queueDone_.wait(lock, [&] { return mine.Done || committing_ < Committers; });
+        queueDone_.wait(lock, [&] { return mine.Done || !committing_; });
         // Either a commit took this result along, or this thread commits
         // everything that is waiting, its own result included.
         while (!mine.Done) {
-            ++committing_;
+            committing_ = true;
             std::vector<Pending*> batch(queue_.begin(), queue_.end());
             queue_.clear();
             lock.unlock();
@@ -558,7 +561,7 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
             lock.lock();
             for (Pending* p : batch)
                 p->Done = true;
-            --committing_;
+            committing_ = false;
             queueDone_.notify_all();
         }
     }
@@ -569,7 +572,7 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
     return mine.Out;
 }
 
-std::string PgStore::FreshSnapshot(PgConnection& c) {
+std::string PgStore::FreshSnapshot() {
     std::unique_lock<std::mutex> lock(snapshotMutex_);
     // A look that began before this call may miss a commit that ended just
     // before it: the answer must come from a look begun after.
@@ -584,7 +587,8 @@ std::string PgStore::FreshSnapshot(PgConnection& c) {
         lock.unlock();
         std::string snapshot;
         try {
-            snapshot = Text(c.Run(CurrentSnapshot, {}).get(), 0, 0);
+            snapshot =
+                WithConnection([](PgConnection& c) { return Text(c.Run(CurrentSnapshot, {}).get(), 0, 0); });
         } catch (...) {
             lock.lock();
             snapshotRunning_ = false;
@@ -601,26 +605,25 @@ std::string PgStore::FreshSnapshot(PgConnection& c) {
 }
 
 std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
+    const std::pair<std::string, int> key(genre, count);
+    bool check = false;
+    {
+        std::lock_guard<std::mutex> lock(bestMutex_);
+        const auto kept = best_.find(key);
+        check = kept != best_.end() && kept->second.LastHit;
+    }
+    // Rows read since no transaction ended anywhere are still the rows.
+    // Checked only while that keeps being so; otherwise (results arriving
+    // all the time) the rows are read at once, with their snapshot.
+    if (check) {
+        const std::string snapshot = FreshSnapshot();
+        std::lock_guard<std::mutex> lock(bestMutex_);
+        KeptRows& kept = best_[key];
+        kept.LastHit = kept.Snapshot == snapshot;
+        if (kept.LastHit)
+            return kept.Rows;
+    }
     return WithConnection([&](PgConnection& c) {
-        const std::pair<std::string, int> key(genre, count);
-        bool check = false;
-        {
-            std::lock_guard<std::mutex> lock(bestMutex_);
-            const auto kept = best_.find(key);
-            check = kept != best_.end() && kept->second.LastHit;
-        }
-        // Rows read since no transaction ended anywhere are still the rows.
-        // Checked only while that keeps being so; otherwise (results
-        // arriving all the time) the rows are read at once, with their
-        // snapshot.
-        if (check) {
-            const std::string snapshot = FreshSnapshot(c);
-            std::lock_guard<std::mutex> lock(bestMutex_);
-            KeptRows& kept = best_[key];
-            kept.LastHit = kept.Snapshot == snapshot;
-            if (kept.LastHit)
-                return kept.Rows;
-        }
         PgResult r = genre.empty() ? c.Run(BestOverall, {std::to_string(count)})
                                    : c.Run(BestOfGenre, {std::to_string(count), std::string(genre)});
         std::vector<TableRow> rows;

@@ -4,9 +4,11 @@
 // stored (a unique key on the nine values), the ids and so the order of
 // equal points, and the places (a table of counts kept by triggers).
 //
-// Writes from many threads are committed together: a caller that finds
-// fewer than Committers commits running takes every waiting result into one
-// statement, so one commit (one flush of the log) serves them all. Reads use a pool of
+// Writes from many threads are committed together: the first caller to find
+// no commit running takes every waiting result into one statement, on the
+// store's own writing connection, so one commit (one flush of the log)
+// serves them all; the servers' commits are flushed together by the
+// database. Reads use a pool of
 // connections, made as needed. A connection the database dropped is made
 // again on its next use, so the store serves again as soon as the database
 // is back; until then every call throws StoreError.
@@ -43,12 +45,8 @@ class PgConnection;
 
 class PgStore : public Store {
 public:
-    // At most this many connections per store, the committers' included.
+    // At most this many connections for reads per store (and one writer).
     static constexpr int MaxConnections = 32;
-    // Batches committed at once per store, each on its own connection. One:
-    // with many submissions waiting, one batch holds them all, and the
-    // servers' batches are what the database flushes together.
-    static constexpr int Committers = 1;
 
     // Checks the connection string and connects once (so that a wrong one
     // is told at start); throws StoreError, never naming a password.
@@ -94,7 +92,7 @@ private:
     // The database's snapshot as one look begun after the caller came in
     // saw it; callers that come in during a look share the next one, so
     // many table pages at once cost the database one tiny query.
-    std::string FreshSnapshot(PgConnection& c);
+    std::string FreshSnapshot();
     std::mutex snapshotMutex_;
     std::condition_variable snapshotDone_;
     std::uint64_t snapshotsBegun_ = 0;
@@ -106,7 +104,8 @@ private:
     std::mutex queueMutex_;
     std::condition_variable queueDone_;
     std::deque<Pending*> queue_;
-    int committing_ = 0;
+    bool committing_ = false;
+    std::unique_ptr<PgConnection> writer_; // used by the committing thread alone
 };
 
 // Whether target is a libpq connection string rather than a file name: a
