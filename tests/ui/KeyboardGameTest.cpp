@@ -562,4 +562,40 @@ TEST_F(Keyboard, MenuKeysAndAHeldMouseAreLeftAlone) {
     EXPECT_EQ(h.G.DragIndex, 0);
 }
 
+TEST_F(Keyboard, ALetterHeldByKeysStaysWithTheKeysWhileThePointerMoves) {
+    StartGame("a\\ROBOT\\x\r\n");
+    Press(Qt::Key_Right);
+    PickUp(PoolBoxOf('R'));
+    ASSERT_TRUE(f->Keys.Holding);
+    const QPoint tile = f->Picture2->pos();
+    // Over the logo the hand shows; back over the board the arrow does, and
+    // the tile stays on the cursor's box.
+    Mouse(f->Picture3, QEvent::MouseMove, QPointF(3, 3));
+    ASSERT_TRUE(h.Ctx->HandPointerShown());
+    Mouse(f->Surface, QEvent::MouseMove, QPointF(600, 500));
+    EXPECT_FALSE(h.Ctx->HandPointerShown());
+    EXPECT_EQ(f->Picture2->pos(), tile);
+    EXPECT_TRUE(f->Keys.Holding);
+    EXPECT_NE(h.G.DragIndex, 0);
+}
+
+TEST_F(Keyboard, TabGoesFromTheBoardToTheDescriptionAndBack) {
+    StartGame("a\\ROBOT\\Un robot.\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f->Surface; }));
+    // A help shows the description box.
+    Press(Qt::Key_Right);
+    Presses({Qt::Key_H, Qt::Key_1, Qt::Key_Left});
+    ASSERT_TRUE(f->Text1->isVisible());
+    auto tab = [] {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr);
+        Key(from, QEvent::KeyPress, Qt::Key_Tab);
+        Key(from, QEvent::KeyRelease, Qt::Key_Tab);
+    };
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), f->Text1);
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), f->Surface);
+}
+
 } // namespace
