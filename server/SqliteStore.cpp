@@ -107,9 +107,6 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         Exec("PRAGMA synchronous = FULL");
-        // Pages are read straight from the operating system's cache, shared
-        // by every connection, instead of copied into each one's own.
-        Exec("PRAGMA mmap_size = 4294967296");
         Exec("PRAGMA foreign_keys = ON");
     }
 
