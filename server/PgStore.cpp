@@ -572,38 +572,6 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
     return mine.Out;
 }
 
-std::string PgStore::FreshSnapshot() {
-    std::unique_lock<std::mutex> lock(snapshotMutex_);
-    // A look that began before this call may miss a commit that ended just
-    // before it: the answer must come from a look begun after.
-    const std::uint64_t needed = snapshotsBegun_ + 1;
-    while (snapshotsDone_ < needed) {
-        if (snapshotRunning_) {
-            snapshotDone_.wait(lock);
-            continue;
-        }
-        snapshotRunning_ = true;
-        const std::uint64_t mine = ++snapshotsBegun_;
-        lock.unlock();
-        std::string snapshot;
-        try {
-            snapshot =
-                WithConnection([](PgConnection& c) { return Text(c.Run(CurrentSnapshot, {}).get(), 0, 0); });
-        } catch (...) {
-            lock.lock();
-            snapshotRunning_ = false;
-            snapshotDone_.notify_all();
-            throw;
-        }
-        lock.lock();
-        snapshotRunning_ = false;
-        snapshotsDone_ = mine;
-        snapshot_ = std::move(snapshot);
-        snapshotDone_.notify_all();
-    }
-    return snapshot_;
-}
-
 std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
     const std::pair<std::string, int> key(genre, count);
     bool check = false;
@@ -616,7 +584,8 @@ std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
     // Checked only while that keeps being so; otherwise (results arriving
     // all the time) the rows are read at once, with their snapshot.
     if (check) {
-        const std::string snapshot = FreshSnapshot();
+        const std::string snapshot =
+            WithConnection([](PgConnection& c) { return Text(c.Run(CurrentSnapshot, {}).get(), 0, 0); });
         std::lock_guard<std::mutex> lock(bestMutex_);
         KeptRows& kept = best_[key];
         kept.LastHit = kept.Snapshot == snapshot;

@@ -17,8 +17,7 @@
 // (which transactions had ended, cluster-wide): while no transaction has
 // ended since, on any server, the next call gives the same rows after one
 // tiny query instead of reading them again. Exact: any commit anywhere
-// changes the snapshot. Table pages asked at the same moment share one such
-// query.
+// changes the snapshot.
 //
 // Around, asked right after Insert of the same result on the same thread
 // (as the thanks page does), places its rows from the place Insert told: the
@@ -89,16 +88,6 @@ private:
     };
     std::mutex bestMutex_;
 
-    // The database's snapshot as one look begun after the caller came in
-    // saw it; callers that come in during a look share the next one, so
-    // many table pages at once cost the database one tiny query.
-    std::string FreshSnapshot();
-    std::mutex snapshotMutex_;
-    std::condition_variable snapshotDone_;
-    std::uint64_t snapshotsBegun_ = 0;
-    std::uint64_t snapshotsDone_ = 0;
-    bool snapshotRunning_ = false;
-    std::string snapshot_;
     std::map<std::pair<std::string, int>, KeptRows> best_;
 
     std::mutex queueMutex_;
