@@ -45,6 +45,15 @@ Form2& UiHarness::OpenGame(int genre) {
     return ctx.form2();
 }
 
+Form2& UiHarness::OpenBoard(const std::string& sectionLines, int helpPercent) {
+    Dir.Write("velmora.dat", "<>Dragon Ball\r\n" + sectionLines + "<>Pokemon vecchi\r\nx\\PIKACHU\\y\r\n");
+    AppContext& ctx = Start();
+    G.HelpPercentChoice = static_cast<std::int16_t>(helpPercent);
+    G.HelpPercent = static_cast<std::int16_t>(helpPercent + 1);
+    ctx.form1().ChooseGenre(0);
+    return ctx.form2();
+}
+
 MessageAnswerer::MessageAnswerer(AppContext& ctx) : ctx_(ctx) {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] {

@@ -63,6 +63,9 @@ struct UiHarness {
     // Starts the application and chooses a genre: the game window is shown
     // with its first board.
     Form2& OpenGame(int genre = 0);
+    // Starts the application with a word list whose first genre holds
+    // sectionLines and opens that genre's first board at a help percentage.
+    Form2& OpenBoard(const std::string& sectionLines, int helpPercent = 1);
 };
 
 // While alive, answers every message window that opens: records what it

@@ -34,13 +34,7 @@ protected:
 
     // Starts the program with a word list and opens the game for genre 0.
     Form2& StartGame(const std::string& sectionLines, int helpPercent = 1) {
-        h.Dir.Write("velmora.dat",
-                    "<>Dragon Ball\r\n" + sectionLines + "<>Pokemon vecchi\r\nx\\PIKACHU\\y\r\n");
-        AppContext& ctx = h.Start();
-        h.G.HelpPercentChoice = static_cast<std::int16_t>(helpPercent);
-        h.G.HelpPercent = static_cast<std::int16_t>(helpPercent + 1);
-        ctx.form1().ChooseGenre(0);
-        return ctx.form2();
+        return h.OpenBoard(sectionLines, helpPercent);
     }
     // Drags the pool letter of box p (1-based) and drops it at (x, y).
     void Drag(Form2& f, int p, float x, float y) {

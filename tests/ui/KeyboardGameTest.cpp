@@ -182,13 +182,7 @@ protected:
     Form2* f = nullptr;
 
     Form2& StartGame(const std::string& sectionLines, int helpPercent = 1) {
-        h.Dir.Write("velmora.dat",
-                    "<>Dragon Ball\r\n" + sectionLines + "<>Pokemon vecchi\r\nx\\PIKACHU\\y\r\n");
-        AppContext& ctx = h.Start();
-        h.G.HelpPercentChoice = static_cast<std::int16_t>(helpPercent);
-        h.G.HelpPercent = static_cast<std::int16_t>(helpPercent + 1);
-        ctx.form1().ChooseGenre(0);
-        f = &ctx.form2();
+        f = &h.OpenBoard(sectionLines, helpPercent);
         return *f;
     }
     void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
