@@ -107,6 +107,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         Exec("PRAGMA synchronous = FULL");
+        // The pages around a player's place are read from all over the
+        // table: a cache of its own (8 MiB, filled as used) saves most reads.
+        Exec("PRAGMA cache_size = -8192");
         Exec("PRAGMA foreign_keys = ON");
     }
 
