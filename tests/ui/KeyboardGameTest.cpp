@@ -410,7 +410,7 @@ TEST_F(Keyboard, AKeyReleasedAfterTheMessageWindowClosedDoesNothing) {
     const std::string name = h.G.BoardNames[1];
     for (int k = 1; k <= 4; ++k) {
         PickUp(PoolBoxOf(name[k - 1]));
-        DropAt(1, k); // the last one opens the message at the key's release
+        DropAt(1, k); // the last one opens the message at the key's press
     }
     ASSERT_EQ(answers.Messages.size(), 1u);
     EXPECT_EQ(answers.Messages[0].Headline, "BENE!");

@@ -47,7 +47,7 @@ public:
 
     // Keyboard play (Form2Keys.cpp): true when the key was the board's.
     bool Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat);
-    bool Form_KeyUp(int key, bool autoRepeat);
+    bool Form_KeyUp(int key);
     struct KeyCursor {
         bool Shown = false;      // once a key has been used; a mouse press hides it
         bool Holding = false;    // a letter picked up by keys

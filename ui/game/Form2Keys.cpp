@@ -301,7 +301,7 @@ bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) 
     return false;
 }
 
-bool Form2::Form_KeyUp(int key, bool) {
+bool Form2::Form_KeyUp(int key) {
     // Keys act at their press; a release is only taken from the window.
     return IsActivation(key) || Digit(key) != 0 || key == Qt::Key_H;
 }
@@ -333,7 +333,7 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool fresh = keyRepeats_.NewPress(*k);
         const bool used = event->type() == QEvent::KeyPress ? Form_KeyDown(k->key(), k->modifiers(), !fresh)
-                                                            : Form_KeyUp(k->key(), k->isAutoRepeat());
+                                                            : Form_KeyUp(k->key());
         if (used)
             k->accept();
         return used;
