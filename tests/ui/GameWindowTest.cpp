@@ -391,7 +391,7 @@ TEST_F(GameWindow, AMissingWordListIsReportedOnceARun) {
     EXPECT_EQ(h.DialogsDouble.Messages.size(), 1u);
 }
 
-TEST(Palette, TheSixteenClassicColours) {
+TEST(Palette, TheSixteenColoursAsRgb) {
     const int rgb[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
                             {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
                             {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
