@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Makefile's promises: `make run` without a display says so in one line
-# and builds nothing; `make clean` keeps the player's files beside the game.
+# and builds nothing, with one it builds only the game; `make clean` keeps the
+# player's files beside the game.
 # usage: make-targets.sh SOURCE_DIR SCRATCH_DIR
 set -u
 src=$1; scratch=$2
@@ -14,6 +15,13 @@ status=$?
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "make run said more than one line: $out"
 printf '%s' "$out" | grep -q "no display" || fail "make run did not say there is no display: $out"
 [ ! -e "$scratch/build" ] || fail "make run without a display built something"
+
+# With a display, make run builds the game alone; the rest is make test's.
+plan=$(DISPLAY=:0 make -n -s -C "$src" run BUILD="$scratch/build" 2>&1)
+builds=$(printf '%s\n' "$plan" | grep -e '--build')
+[ -n "$builds" ] || fail "make run builds nothing: $plan"
+printf '%s\n' "$builds" | grep -q -v -e '--target velmora$' && fail "make run builds more than the game: $plan"
+[ ! -e "$scratch/build" ] || fail "make -n run built something"
 
 mkdir -p "$scratch/build/CMakeFiles" "$scratch/asan"
 printf 'Nome=PIPPO\r\nSuono=-1\r\n' > "$scratch/build/velmora.ini"
