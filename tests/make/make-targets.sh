@@ -17,7 +17,9 @@ printf '%s' "$out" | grep -q "no display" || fail "make run did not say there is
 [ ! -e "$scratch/build" ] || fail "make run without a display built something"
 
 # With a display, make run builds the game alone; the rest is make test's.
-plan=$(DISPLAY=:0 make -n -s -C "$src" run BUILD="$scratch/build" 2>&1)
+# Run from the checkout as a player does, it prints no directory lines.
+plan=$(cd "$src" && DISPLAY=:0 make -n run BUILD="$scratch/build" 2>&1)
+printf '%s\n' "$plan" | grep -q "directory '" && fail "make run prints make's directory lines: $plan"
 builds=$(printf '%s\n' "$plan" | grep -e '--build')
 [ -n "$builds" ] || fail "make run builds nothing: $plan"
 printf '%s\n' "$builds" | grep -q -v -e '--target velmora$' && fail "make run builds more than the game: $plan"
