@@ -48,6 +48,7 @@ bench: build
 	@bench/server/scores-bench.sh $(BUILD)
 	@bench/scale/scores-pg-bench.sh $(BUILD)
 	@bench/startup.sh $(BUILD)
+	@$(BUILD)/bench/sound_bench
 
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null

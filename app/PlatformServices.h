@@ -1,16 +1,16 @@
 #pragma once
 // The real platform services, owned together so that main() builds them in
-// one line. Make the QApplication first: the sound service asks Qt for the
-// audio devices when it is built.
+// one line. Make the QApplication first. The sound service connects to the
+// sound server when it is built (a moment at most).
 
 #include "app/GameDirectories.h"
 #include "app/Platform.h"
+#include "app/PulseSound.h"
 #include "app/QtDesktop.h"
 #include "app/QtDialogs.h"
 #include "app/QtPictureLoader.h"
 #include "app/QtProcess.h"
 #include "app/QtScreenMetrics.h"
-#include "app/QtSound.h"
 #include "app/SystemClock.h"
 #include "app/TimeStirredRandom.h"
 #include "core/DirectoryFileLookup.h"
@@ -32,7 +32,7 @@ struct RealServices {
     TimeStirredRandom random;
     DirectoryFileLookup files;
     DirectoryFileLookup playerFiles;
-    QtSound sound{files};
+    PulseSound sound{files};
     QtDesktop desktop{files};
     QtScreenMetrics screen;
     QtPictureLoader pictures{files};

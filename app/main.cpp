@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
 
     velmora::GameGlobals globals;
     velmora::RealServices services(dirs);
+    if (!services.sound.HasAudioOutput())
+        std::fputs("velmora: no sound server or device found; playing without sound\n", stderr);
     velmora::AppContext ctx(globals, services.services());
     ctx.form1().Show();
     return app.exec();

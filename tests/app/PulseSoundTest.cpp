@@ -1,7 +1,7 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
-#include "app/QtSound.h"
+#include "app/PulseSound.h"
 #include "core/GameGlobals.h"
 #include "support/Doubles.h"
 
@@ -11,9 +11,9 @@ using velmora::testing::RecordingFileLookup;
 namespace {
 
 // The real player with its alert counted instead of sounded.
-class CountingSound : public QtSound {
+class CountingSound : public PulseSound {
 public:
-    using QtSound::QtSound;
+    using PulseSound::PulseSound;
     int Beeps = 0;
     void Beep() override { ++Beeps; }
 };
@@ -37,7 +37,7 @@ void CountMessage(QtMsgType, const QMessageLogContext&, const QString&) {
 
 } // namespace
 
-TEST(QtSound, WithSoundOffNoFileIsTouched) {
+TEST(PulseSound, WithSoundOffNoFileIsTouched) {
     RecordingFileLookup files;
     CountingSound sound(files);
     GameGlobals g;
@@ -47,7 +47,7 @@ TEST(QtSound, WithSoundOffNoFileIsTouched) {
     EXPECT_EQ(sound.Beeps, 0);
 }
 
-TEST(QtSound, LooksUpTheWaveFileAndBeepsWhenItIsMissing) {
+TEST(PulseSound, LooksUpTheWaveFileAndBeepsWhenItIsMissing) {
     RecordingFileLookup files;
     CountingSound sound(files);
     GameGlobals g;
@@ -62,7 +62,7 @@ TEST(QtSound, LooksUpTheWaveFileAndBeepsWhenItIsMissing) {
     EXPECT_EQ(sound.Beeps, 2);
 }
 
-TEST(QtSound, AFoundFilePlaysWithoutBeepOrConsoleNoise) {
+TEST(PulseSound, AFoundFilePlaysWithoutBeepOrConsoleNoise) {
     velmora::testing::TempDir dir;
     dir.Write("DINDIN.wav", TinyWave());
     dir.Write("ROTTO.wav", "not a wave file");
@@ -77,6 +77,7 @@ TEST(QtSound, AFoundFilePlaysWithoutBeepOrConsoleNoise) {
         sound.PlayWave("DINDIN");
         sound.PlayWave("ROTTO");
     }
+    sound.WaitForIdleForTesting();
     qInstallMessageHandler(previous);
     EXPECT_EQ(sound.Beeps, 0);
     EXPECT_EQ(messages, 0);
