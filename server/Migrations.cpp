@@ -50,12 +50,13 @@ END;
 )sql",
      // Results arrive in batches of one statement each, several at once
      // from several servers, so the counts are kept per statement and split
-     // over eight shards by the writing connection: batches from different
-     // connections rarely wait for each other's row locks (held until the
-     // commit's flush), and within a shard every batch updates its nodes in
-     // one order, (level, node), so none wait in a circle. A place sums the
-     // shards. Half of each page is left free so that a count's new version
-     // stays beside its neighbours, which a place reads together.
+     // over four shards: each server's writing connection takes the next
+     // shard in turn (velmora.shard, from place_shards), others go by their
+     // process id. Up to four servers' batches then never wait for each
+     // other's row locks (held until the commit's flush), and within a shard
+     // every batch updates its nodes in one order, (level, node), so none
+     // wait in a circle. A place sums the shards. Half of each page is left free so that a count's new
+     // version stays beside its neighbours, which a place reads together.
      R"sql(
 CREATE TABLE results (
     id          bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -81,10 +82,15 @@ CREATE TABLE place_counts (
     n     bigint NOT NULL,
     PRIMARY KEY (level, node, shard)
 ) WITH (fillfactor = 50);
+CREATE SEQUENCE place_shards;
+CREATE FUNCTION place_shard() RETURNS smallint LANGUAGE sql STABLE AS $$
+    SELECT COALESCE(NULLIF(current_setting('velmora.shard', true), '')::smallint,
+                    (pg_backend_pid() % 4)::smallint)
+$$;
 CREATE FUNCTION results_count_inserted() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     INSERT INTO place_counts (level, node, shard, n)
-    SELECT l.level, r.points >> (4 * l.level), pg_backend_pid() % 8, count(*)
+    SELECT l.level, r.points >> (4 * l.level), place_shard(), count(*)
     FROM inserted r CROSS JOIN generate_series(0, 6) AS l (level)
     WHERE NOT r.hidden
     GROUP BY 1, 2
@@ -96,7 +102,7 @@ $$;
 CREATE FUNCTION results_count_hidden() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     INSERT INTO place_counts (level, node, shard, n)
-    SELECT l.level, o.points >> (4 * l.level), pg_backend_pid() % 8, -count(*)
+    SELECT l.level, o.points >> (4 * l.level), place_shard(), -count(*)
     FROM old_rows o JOIN new_rows w ON w.id = o.id CROSS JOIN generate_series(0, 6) AS l (level)
     WHERE NOT o.hidden AND w.hidden
     GROUP BY 1, 2

@@ -60,6 +60,10 @@ CROSS JOIN LATERAL (
 constexpr const char* PlaceOfId =
     "SELECT " VELMORA_PLACE_OF_R " FROM results r WHERE r.id = $1 AND NOT r.hidden";
 
+// The next shard of the place counts for this session's writes.
+constexpr const char* TakeShard =
+    "SELECT set_config('velmora.shard', (nextval('place_shards') % 4)::text, false)";
+
 // Which transactions have ended, cluster-wide: unchanged, nothing was
 // written anywhere since.
 constexpr const char* CurrentSnapshot = "SELECT pg_current_snapshot()::text";
@@ -486,8 +490,14 @@ void PgStore::CommitBatch(std::vector<Pending*>& batch) {
         for (int attempt = 0;; ++attempt) {
             // The writer's own connection, so that no wait for the pool
             // (busy with reads) holds up the commit everyone waits for.
-            if (!writer_ || writer_->Broken())
-                writer_ = std::make_unique<PgConnection>(keywords_, values_);
+            if (!writer_ || writer_->Broken()) {
+                writer_.reset();
+                auto fresh = std::make_unique<PgConnection>(keywords_, values_);
+                // A shard of the counts of its own, apart from the other
+                // servers' writers.
+                fresh->Exec(TakeShard);
+                writer_ = std::move(fresh);
+            }
             PgConnection& c = *writer_;
             try {
                 std::fill(ids.begin(), ids.end(), 0);
