@@ -52,7 +52,11 @@ Form8& AppContext::form8() {
 }
 
 void AppContext::SetHandPointer() {
-    QCursor hand(form1().HandPicture(), 12, 6);
+    // The hot spot is (12, 6) of the picture's logical size; the platform
+    // takes it in the picture's own pixels, (24, 12) for a double-size one.
+    const QPixmap picture = form1().HandPicture();
+    const int ratio = std::max(1, qRound(picture.devicePixelRatio()));
+    QCursor hand(picture, 12 * ratio, 6 * ratio);
     if (handShown_)
         QApplication::changeOverrideCursor(hand);
     else

@@ -272,6 +272,13 @@ TEST(LookAtRatio2, EveryShownPictureHasTwiceItsPixels) {
     Form2& game = h.OpenGame(0);
     Form1& start = h.Ctx->form1();
     ShownPictures(&start, shown, soft);
+    // The link pointer: the double-size hand, its hot spot still the tip of
+    // the finger.
+    h.Ctx->SetHandPointer();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->pixmap().size(), QSize(64, 64));
+    EXPECT_EQ(QApplication::overrideCursor()->hotSpot(), QPoint(24, 12));
+    h.Ctx->SetDefaultPointer();
 
     ASSERT_GE(h.G.NameCount, 1);
     MouseOn(game.Image1[1], QEvent::MouseButtonPress); // the help card up
