@@ -7,16 +7,12 @@
 
 #include "ui/Form1.h"
 #include "ui/HeldKey.h"
+#include "ui/Palette.h"
 
 namespace velmora {
 
-namespace {
-const QColor FocusColour(255, 128, 0);
-constexpr int FocusThickness = 3;
-} // namespace
-
 void Form1::SetUpKeyboard() {
-    GenreFocus = new FocusFrame(Surface, FocusColour, FocusThickness);
+    GenreFocus = new FocusFrame(Surface, KeyFocusColour, KeyFocusThickness);
     std::vector<QWidget*> order;
     for (int gi = 0; gi < 6; ++gi) {
         // By Tab only: a click still leaves the focus where it was.

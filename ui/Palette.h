@@ -14,4 +14,9 @@ inline QColor QBColor(int index) {
     return QColor(c[0], c[1], c[2]);
 }
 
+// The keyboard's mark, the same on the start window and the board. No box of
+// the board is drawn in this colour or this thickness.
+inline const QColor KeyFocusColour(255, 128, 0);
+inline constexpr int KeyFocusThickness = 3;
+
 } // namespace velmora

@@ -14,15 +14,12 @@
 #include "ui/Accessibility.h"
 #include "ui/AppContext.h"
 #include "ui/HeldKey.h"
+#include "ui/Palette.h"
 #include "ui/game/Form2.h"
 
 namespace velmora {
 
 namespace {
-
-// No box of the board is drawn in this colour or this thickness.
-const QColor CursorColour(255, 128, 0);
-constexpr int CursorThickness = 3;
 
 int Digit(int key) {
     return key >= Qt::Key_1 && key <= Qt::Key_9 ? key - Qt::Key_0 : 0;
@@ -88,18 +85,18 @@ void Form2::ShowKeyCursor(bool shown) {
     else if (shown && !Keys.Holding && Keys.Pool <= gg.PoolLength)
         inner = PoolBoxRect(Keys.Pool);
     if (inner.isNull()) {
-        Surface->SetOverlay(QRegion(), CursorColour);
+        Surface->SetOverlay(QRegion(), KeyFocusColour);
         return;
     }
     // The frame lies in the gaps: every box of the board keeps its pixels.
-    const int t = CursorThickness;
+    const int t = KeyFocusThickness;
     QRegion frame = QRegion(inner.adjusted(-t, -t, t, t)).subtracted(inner);
     for (int p = 1; p <= gg.PoolLength; ++p)
         frame -= PoolBoxRect(p);
     for (int r = 1; r <= gg.NameCount; ++r)
         for (int k = 1; k <= Length(gg.BoardNames[r]); ++k)
             frame -= NameBoxRect(r, k);
-    Surface->SetOverlay(frame, CursorColour);
+    Surface->SetOverlay(frame, KeyFocusColour);
 }
 
 void Form2::MoveKeyCursor(int key) {
