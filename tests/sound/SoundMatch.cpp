@@ -16,7 +16,7 @@ namespace velmora::testing {
 namespace {
 
 constexpr double Rate = PulseServer::RecordRate;
-long Samples_(double seconds) {
+long SamplesIn(double seconds) {
     return std::lround(seconds * Rate);
 }
 
@@ -25,10 +25,10 @@ constexpr long TemplateLength = 256;
 // How well the start of a sound must correlate with the recording.
 constexpr double MinScore = 0.6;
 // The stretch after an onset that is compared whole.
-const long FitLength = Samples_(0.030);
+const long FitLength = SamplesIn(0.030);
 // The stretch right after an onset that tells a new sound from the old.
 constexpr long StartLength = TemplateLength;
-const long CutAfter = Samples_(0.050);
+const long CutAfter = SamplesIn(0.050);
 // How far the recording may have slipped against a sound 50 ms into it.
 constexpr long MaxSlip = 6;
 
@@ -201,7 +201,7 @@ long FirstOnset(const Samples& recordingAsIs, const Samples& soundAsIs, long fro
     const Samples recording = Smooth(recordingAsIs), sound = Smooth(soundAsIs);
     for (long i = std::max(0L, from); i < static_cast<long>(recording.size()); ++i)
         if (std::abs(recording[static_cast<std::size_t>(i)]) > 0.02f) {
-            const auto lags = BestLags(recording, sound, i - Samples_(0.010), i + Samples_(0.005));
+            const auto lags = BestLags(recording, sound, i - SamplesIn(0.010), i + SamplesIn(0.005));
             return !lags.empty() && lags.front().second > 0.6 ? lags.front().first : i;
         }
     return -1;
@@ -220,14 +220,14 @@ std::vector<Heard> FindPlays(const Samples& recordingAsIs, const std::vector<Sam
         const Samples& sound = sounds[static_cast<std::size_t>(plays[i].Sound)];
         const double expected =
             static_cast<double>(referenceOnset) + (plays[i].Requested - referenceTime) * Rate;
-        long from = std::lround(expected) - Samples_(0.060);
-        long to = std::lround(expected) + Samples_(0.250);
+        long from = std::lround(expected) - SamplesIn(0.060);
+        long to = std::lround(expected) + SamplesIn(0.250);
         if (i + 1 < plays.size())
             to = std::min(to, std::lround(static_cast<double>(referenceOnset) +
                                           (plays[i + 1].Requested - referenceTime) * Rate) -
-                                  Samples_(0.060));
+                                  SamplesIn(0.060));
         if (lastOnset >= 0)
-            from = std::max(from, lastOnset + Samples_(0.020));
+            from = std::max(from, lastOnset + SamplesIn(0.020));
         to = std::min(to, static_cast<long>(recording.size()) - FitLength - CutAfter);
         if (to < from)
             continue;
@@ -262,7 +262,7 @@ std::vector<Heard> FindPlays(const Samples& recordingAsIs, const std::vector<Sam
             // periods off nearly as well.
             onset = lags[k].first;
             double best = lags[k].second;
-            for (std::size_t j = k + 1; j < lags.size() && lags[j].first <= lags[k].first + Samples_(0.012);
+            for (std::size_t j = k + 1; j < lags.size() && lags[j].first <= lags[k].first + SamplesIn(0.012);
                  ++j)
                 if (lags[j].second > best && standsALook(lags[j].first, lags[j].second)) {
                     onset = lags[j].first;
@@ -304,6 +304,46 @@ std::vector<Heard> FindPlays(const Samples& recordingAsIs, const std::vector<Sam
         lastPlay = static_cast<int>(i);
     }
     return heard;
+}
+
+std::vector<Found> ListSounds(const Samples& recordingAsIs, const std::vector<Samples>& soundsAsIs) {
+    const Samples recording = Smooth(recordingAsIs);
+    std::vector<Samples> sounds;
+    for (const Samples& s : soundsAsIs)
+        sounds.push_back(Smooth(s));
+    const long frame = SamplesIn(0.002);
+    std::vector<double> level;
+    for (long at = 0; at + frame <= static_cast<long>(recording.size()); at += frame) {
+        double e = 0;
+        for (long k = 0; k < frame; ++k)
+            e += static_cast<double>(At(recording, at + k)) * At(recording, at + k);
+        level.push_back(std::sqrt(e / static_cast<double>(frame)));
+    }
+    std::vector<Found> found;
+    long last = -SamplesIn(1.0);
+    for (std::size_t f = 1; f < level.size(); ++f) {
+        const long at = static_cast<long>(f) * frame;
+        if (level[f] < 0.01 || level[f - 1] > 0.005 || at - last < SamplesIn(0.020))
+            continue;
+        // The sound that explains best what follows this rise.
+        int best = -1;
+        long bestLag = 0;
+        double bestResidual = 0.3;
+        for (std::size_t s = 0; s < sounds.size(); ++s)
+            for (const auto& [lag, score] : BestLags(recording, sounds[s], at - 2 * frame, at + frame)) {
+                const Fit fit = FitTwo(recording, lag, StartLength, sounds[s], 0, nullptr, 0);
+                if (score > 0.8 && fit.Alpha > 0.5 && fit.Residual < bestResidual) {
+                    best = static_cast<int>(s);
+                    bestLag = lag;
+                    bestResidual = fit.Residual;
+                }
+            }
+        if (best >= 0) {
+            found.push_back({best, static_cast<double>(bestLag) / Rate});
+            last = bestLag;
+        }
+    }
+    return found;
 }
 
 double RecordFromReference(PulseServer& server, const std::filesystem::path& reference) {
