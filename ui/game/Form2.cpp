@@ -196,11 +196,6 @@ void Form2::LayoutBoard() {
                                "manca o \xE8 illeggibile), quindi non ci sono parole da indovinare.",
                                "Velmora");
     }
-
-    const float screenWidth = static_cast<float>(s().screen.WidthTwips()) / s().screen.TwipsPerPixelX();
-    ComposeBoard(gg, Candidates, s().random, s().clock, screenWidth,
-                 static_cast<float>(Image1[0]->x() + Image1[0]->width()));
-
     // A list that reads but holds no name for this genre: said once, and the
     // menu's other-genre command takes the player back.
     const unsigned genreBit = 1u << (gg.GenreIndex & 31);
@@ -215,6 +210,11 @@ void Form2::LayoutBoard() {
                 "(Scelta altro Genere, tasto F2).",
             "Velmora");
     }
+
+    const float screenWidth = static_cast<float>(s().screen.WidthTwips()) / s().screen.TwipsPerPixelX();
+    ComposeBoard(gg, Candidates, s().random, s().clock, screenWidth,
+                 static_cast<float>(Image1[0]->x() + Image1[0]->width()));
+
     DrawingSurface::Batch batch(*Surface);
     Surface->SetForeColor(LetterColour);
     for (int p = 1; p <= gg.PoolLength; ++p) {
