@@ -79,8 +79,16 @@ TEST(SoundService, EveryPlayIsHeardAndCutsTheSoundBefore) {
     const std::vector<Heard> heard = FindPlays(recording, sounds, plays, referenceOnset, reference);
     int found = 0, cutChecked = 0, lost = 0;
     std::vector<double> delays;
+    int crowded = 0;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const std::string& name = GameSounds[static_cast<std::size_t>(plan[i].Sound)];
+        // When this thread woke late, a request may have followed the one
+        // before within a few milliseconds: that sound is cut off before it
+        // could be told apart, as it must be.
+        if (i + 1 < plan.size() && plays[i + 1].Requested - plays[i].Requested < 0.080) {
+            ++crowded;
+            continue;
+        }
         EXPECT_TRUE(heard[i].Found) << "play " << i << " of " << name << " (" << plan[i].Pattern
                                     << ") not heard: best match " << heard[i].Score << " at level "
                                     << heard[i].Level << " leaving " << heard[i].Left;
@@ -99,8 +107,9 @@ TEST(SoundService, EveryPlayIsHeardAndCutsTheSoundBefore) {
     // Most plays start while another still sounds: the cut must have been
     // looked at, not skipped.
     EXPECT_GE(cutChecked, static_cast<int>(plan.size()) / 2);
+    EXPECT_LE(crowded, static_cast<int>(plan.size()) / 50) << "the requests came too late to test much";
     std::printf(
-        "%zu plays: %d heard, %d lost, %d cuts checked; delay against the reference paplay: median %.1f ms, "
-        "largest %.1f ms\n",
-        plan.size(), found, lost, cutChecked, Median(delays) * 1000, Largest(delays) * 1000);
+        "%zu plays (%d crowded out by a late request): %d heard, %d lost, %d cuts checked; delay against the "
+        "reference paplay: median %.1f ms, largest %.1f ms\n",
+        plan.size(), crowded, found, lost, cutChecked, Median(delays) * 1000, Largest(delays) * 1000);
 }
