@@ -273,7 +273,8 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
         };
         switch (function) {
         case CreatePen:
-            pen = std::max(pen, std::abs(param(1)));
+            // The player reads the width unsigned: -83 is a pen 65453 wide.
+            pen = std::max(pen, static_cast<double>(r.Word(p + 2)));
             break;
         case SetWindowExt:
             if (!windowSet) {
@@ -326,6 +327,17 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
                     continue;
                 }
                 check.AreaWork += widened(right - left, bottom - top);
+                // The stroke of every edge, a band as wide as the pen along
+                // it, not cut to the picture: the stroker builds and the
+                // rasterizer walks the outline of each edge and join whole.
+                const double width = std::max(pen, 1.0);
+                for (std::size_t i = point; i + 1 < end; i += 2) {
+                    const std::size_t next = i + 3 < end ? i + 2 : point;
+                    if (next == point && function == Polyline)
+                        break;
+                    const double length = std::hypot(param(next) - param(i), param(next + 1) - param(i + 1));
+                    check.StrokeWork += (length + width) * width;
+                }
                 // How many edges cross each band of rows: a polygon that
                 // crosses itself many times over costs far more than its area.
                 const std::size_t bands = std::clamp<std::size_t>((end - point) / 2, 1, 256);
@@ -373,7 +385,8 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
 }
 
 double DrawingWork(const MetafileCheck& check, double sx, double sy) {
-    return (check.AreaWork + CrossingWorkWeight * check.EdgeWork) * sx * sy;
+    return (check.AreaWork + CrossingWorkWeight * check.EdgeWork + StrokeWorkWeight * check.StrokeWork) * sx *
+           sy;
 }
 
 double WorkScale(const MetafileCheck& check, double sx, double sy) {

@@ -27,6 +27,11 @@ struct MetafileCheck {
     // far beyond their area).
     double AreaWork = 0;
     double EdgeWork = 0;
+    // The stroke of every edge of the polygons and polylines: each edge's
+    // length, widened by the widest pen, times that pen's width. A pen
+    // thousands of units wide stroked along many edges costs seconds
+    // whatever the shapes' area.
+    double StrokeWork = 0;
     std::size_t Records = 0;
 };
 
@@ -38,6 +43,8 @@ MetafileCheck CheckMetafile(std::string_view bytes);
 
 // How much crossing work weighs against area.
 inline constexpr double CrossingWorkWeight = 4.0;
+// How much stroke work weighs against area.
+inline constexpr double StrokeWorkWeight = 4.0;
 
 // The drawing work at sx, sy pixels per logical unit, in pixels.
 double DrawingWork(const MetafileCheck& check, double sx, double sy);

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "app/QtPictureLoader.h"
@@ -256,6 +257,24 @@ std::string HugeFrame(bool crossing) {
     return w.Bytes();
 }
 
+// A polygon of 193 points round a circle, stroked with a mitred pen of this
+// width, in a frame of 8268 x 11693 units at 1000 to the inch (794 x 1123
+// pixels). A width of -83 is read as 65453: drawn at that size it took 14 s.
+std::string WidePen(std::int16_t width) {
+    WmfWriter w;
+    w.Placeable(0, 0, 8268, 11693, 1000);
+    w.Select(w.Pen(0x2000, width, PolygonColour));
+    w.Select(w.SolidBrush(EllipseColour));
+    std::vector<std::pair<std::int16_t, std::int16_t>> points;
+    for (int i = 0; i < 193; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 193;
+        points.emplace_back(static_cast<std::int16_t>(4000 + 3000 * std::cos(a)),
+                            static_cast<std::int16_t>(6000 + 3000 * std::sin(a)));
+    }
+    w.Polygon(points);
+    return w.Bytes();
+}
+
 void PutWord(std::string& b, std::size_t at, std::uint16_t v) {
     b[at] = static_cast<char>(v & 0xFF);
     b[at + 1] = static_cast<char>(v >> 8);
@@ -320,6 +339,27 @@ TEST(QtPictureLoaderMetafile, HostileFilesAreRefusedOrBounded) {
     const QByteArray crossing = QByteArray::fromStdString(HugeFrame(true));
     EXPECT_TRUE(QtPictureLoader::RenderMetafile(crossing).isNull());
     EXPECT_FALSE(QtPictureLoader::RenderMetafile(crossing, QSize(150, 110), true).isNull());
+
+    // A pen thousands of units wide stroked along many edges: refused at
+    // that size, drawn where it is small; one of 20000 units (4 s at its
+    // size) is drawn smaller and enlarged.
+    for (const std::int16_t width : {std::int16_t{-83}, std::int16_t{20000}}) {
+        const QByteArray wide = QByteArray::fromStdString(WidePen(width));
+        const MetafileCheck pen = CheckMetafile(std::string_view(wide.constData(), wide.size()));
+        ASSERT_TRUE(pen.Sound) << width;
+        const double scale = WorkScale(pen, 794 / 8268.0, 1123 / 11693.0);
+        const QImage image = QtPictureLoader::RenderMetafile(wide);
+        if (width < 0) {
+            EXPECT_LT(scale, 1.0 / 8);
+            EXPECT_TRUE(image.isNull());
+        } else {
+            EXPECT_GT(scale, 1.0 / 8);
+            EXPECT_LT(scale, 1.0 / 2);
+            ASSERT_EQ(image.size(), QSize(794, 1123));
+            EXPECT_TRUE(Same(At(image, 397, 560), EllipseColour) || Same(At(image, 397, 560), PolygonColour));
+        }
+        EXPECT_FALSE(QtPictureLoader::RenderMetafile(wide, QSize(150, 110), true).isNull()) << width;
+    }
 }
 
 TEST(QtPictureLoaderMetafile, EveryRealFileIsSoundAndDrawnWhole) {

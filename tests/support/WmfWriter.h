@@ -66,6 +66,12 @@ public:
         return Create(CreatePenIndirect, p);
     }
     int NullPen() { return Create(CreatePenIndirect, {5, 0, 0, 0, 0}); }
+    // A pen of any style word (line style, end cap and join bits).
+    int Pen(std::uint16_t style, std::int16_t width, Rgb c) {
+        std::vector<std::uint16_t> p{style, W(width), 0};
+        Append(p, ColorWords(c));
+        return Create(CreatePenIndirect, p);
+    }
     // A font height in logical units (negative: character height), a face name.
     int Font(std::int16_t height, const std::string& face, std::uint16_t weight = 700) {
         std::vector<std::uint16_t> p{W(height), 0, 0, 0, weight, 0, 0, 0, 0};
