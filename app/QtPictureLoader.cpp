@@ -627,7 +627,8 @@ QImage QtPictureLoader::Decode(const Pending& pending) {
     image.setDevicePixelRatio(ratio);
     if (size.isValid()) {
         const QSize logical = image.deviceIndependentSize().toSize();
-        const QSize wanted = fit ? logical.scaled(size, Qt::KeepAspectRatio) : size;
+        // A sliver fitted to its box keeps at least one pixel a side.
+        const QSize wanted = fit ? logical.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : size;
         if (wanted != logical && !wanted.isEmpty()) {
             image = image.scaled(wanted * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             image.setDevicePixelRatio(ratio);

@@ -477,6 +477,7 @@ TEST_F(LoaderFixture, LoadsMetafilesGifsAndOtherFormatsByLookup) {
     EXPECT_TRUE(Same(thumb.pixelColor(24, 24), EllipseColour));
     EXPECT_EQ(loader.LoadScaled("03\\Pippo.gif", QSize(4, 2)).size(), QSize(4, 2));
     EXPECT_EQ(loader.LoadFitted("03\\Pippo.gif", QSize(10, 10)).size(), QSize(10, 5));
+    EXPECT_EQ(loader.LoadFitted("03\\Pippo.gif", QSize(1, 10)).size(), QSize(1, 1)); // within its box
     EXPECT_EQ(loader.LoadFitted("00.wmf", QSize(48, 100)).size(), QSize(48, 36));
     EXPECT_TRUE(loader.LoadFitted("00.wmf", QSize(0, 10)).isNull());
 }
