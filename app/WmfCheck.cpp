@@ -257,7 +257,9 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
         if (size > largest)
             return Refused("record bigger than the largest the header claims");
         ++check.Records;
-        if (function == EndOfFile)
+        // The player ends only at an end record of the head alone; it plays
+        // on past a longer one.
+        if (function == EndOfFile && size == RecordHeadBytes)
             break;
         const std::size_t p = at + RecordHeadBytes;                                     // the parameters
         const std::size_t words = static_cast<std::size_t>(size - RecordHeadBytes) / 2; // how many
