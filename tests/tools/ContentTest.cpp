@@ -265,8 +265,9 @@ TEST(ShippedContent, EveryNameLineHasItsWordlessHelpCard) {
         const HelpCard model = CharacterCard(genre, fields->Name);
         EXPECT_TRUE(model.Texts.empty());
         EXPECT_EQ(GifBytes(PaintHelpCard(model, 1, QString()), false, CardColours), shipped);
-        if (lines[genre] == 0)
+        if (lines[genre] == 0) {
             EXPECT_EQ(GifBytes(PaintHelpCard(model, 2, QString()), false, CardColours), shipped2);
+        }
         faces[genre].insert(shipped);
         ++lines[genre];
         ++cards;
