@@ -134,9 +134,9 @@ run() { # NAME wrk-arguments...
 # Two wrk at once, one per page server, each with half the threads and connections.
 run_two() { # NAME URL-A URL-B
   local name=$1
-  wrk -t2 -c32 -d"${seconds}s" --latency --timeout 2s -s "$here/submit.lua" "$2" -- A >"$scratch/$name-a.out" 2>&1 &
+  wrk -t2 -c32 -d"${seconds}s" --latency --timeout 2s -s "$here/../server/submit.lua" "$2" -- A >"$scratch/$name-a.out" 2>&1 &
   local a=$!
-  wrk -t2 -c32 -d"${seconds}s" --latency --timeout 2s -s "$here/submit.lua" "$3" -- B >"$scratch/$name-b.out" 2>&1 &
+  wrk -t2 -c32 -d"${seconds}s" --latency --timeout 2s -s "$here/../server/submit.lua" "$3" -- B >"$scratch/$name-b.out" 2>&1 &
   local b=$!
   wait $a && wait $b || { cat "$scratch/$name-a.out" "$scratch/$name-b.out"; exit 1; }
 }
@@ -153,7 +153,7 @@ run_two pg-submit "http://127.0.0.1:$pg_a/velmora.asp" "http://127.0.0.1:$pg_b/v
 pg_after=$(pg_count)
 if [ -n "$sqlite" ]; then
   sq_before=$("$build/bench/velmora_scores_fill" "$sqlite" --count)
-  run sqlite-submit -s "$here/submit.lua" "http://127.0.0.1:$sq/velmora.asp" -- S
+  run sqlite-submit -s "$here/../server/submit.lua" "http://127.0.0.1:$sq/velmora.asp" -- S
   sq_after=$("$build/bench/velmora_scores_fill" "$sqlite" --count)
 fi
 
