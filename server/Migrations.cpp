@@ -118,6 +118,66 @@ CREATE TRIGGER results_uncounted AFTER UPDATE ON results
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
     FOR EACH STATEMENT EXECUTE FUNCTION results_count_hidden();
 )sql"},
+    // The count tree made 256-way: a result updates four counts instead of
+    // seven, and a place sums at most 255 nodes a level. The counts are made
+    // again from the shown results.
+    {2,
+     R"sql(
+DROP TRIGGER results_counted;
+DROP TRIGGER results_uncounted;
+DELETE FROM place_counts;
+INSERT INTO place_counts (level, node, n)
+SELECT l.level, r.points >> (8 * l.level), COUNT(*)
+FROM results r, (SELECT 0 AS level UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3) l
+WHERE r.hidden = 0
+GROUP BY 1, 2;
+CREATE TRIGGER results_counted AFTER INSERT ON results WHEN NEW.hidden = 0 BEGIN
+    INSERT INTO place_counts (level, node, n) VALUES
+        (0, NEW.points, 1), (1, NEW.points >> 8, 1), (2, NEW.points >> 16, 1), (3, NEW.points >> 24, 1)
+    ON CONFLICT (level, node) DO UPDATE SET n = n + 1;
+END;
+CREATE TRIGGER results_uncounted AFTER UPDATE OF hidden ON results
+WHEN OLD.hidden = 0 AND NEW.hidden <> 0 BEGIN
+    UPDATE place_counts SET n = n - 1 WHERE level = 0 AND node = OLD.points;
+    UPDATE place_counts SET n = n - 1 WHERE level = 1 AND node = OLD.points >> 8;
+    UPDATE place_counts SET n = n - 1 WHERE level = 2 AND node = OLD.points >> 16;
+    UPDATE place_counts SET n = n - 1 WHERE level = 3 AND node = OLD.points >> 24;
+END;
+)sql",
+     // Other servers' writes wait while the counts are made again.
+     R"sql(
+LOCK TABLE results, place_counts IN SHARE ROW EXCLUSIVE MODE;
+CREATE OR REPLACE FUNCTION results_count_inserted() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO place_counts (level, node, shard, n)
+    SELECT l.level, r.points >> (8 * l.level), place_shard(), count(*)
+    FROM inserted r CROSS JOIN generate_series(0, 3) AS l (level)
+    WHERE NOT r.hidden
+    GROUP BY 1, 2
+    ORDER BY 1, 2
+    ON CONFLICT (level, node, shard) DO UPDATE SET n = place_counts.n + EXCLUDED.n;
+    RETURN NULL;
+END
+$$;
+CREATE OR REPLACE FUNCTION results_count_hidden() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO place_counts (level, node, shard, n)
+    SELECT l.level, o.points >> (8 * l.level), place_shard(), -count(*)
+    FROM old_rows o JOIN new_rows w ON w.id = o.id CROSS JOIN generate_series(0, 3) AS l (level)
+    WHERE NOT o.hidden AND w.hidden
+    GROUP BY 1, 2
+    ORDER BY 1, 2
+    ON CONFLICT (level, node, shard) DO UPDATE SET n = place_counts.n + EXCLUDED.n;
+    RETURN NULL;
+END
+$$;
+DELETE FROM place_counts;
+INSERT INTO place_counts (level, node, shard, n)
+SELECT l.level, r.points >> (8 * l.level), 0, count(*)
+FROM results r CROSS JOIN generate_series(0, 3) AS l (level)
+WHERE NOT r.hidden
+GROUP BY 1, 2;
+)sql"},
 };
 
 } // namespace

@@ -8,11 +8,12 @@
 // applied_at). A store brings a database up to date in one transaction that
 // also holds the store's lock against a second server doing the same.
 //
-// place_counts holds, for each level L from 0 to 6, how many shown results
-// have points >> (4 L) equal to node: a 16-way tree over the points (which
-// stay below 2^27). The results above p are the sum, at each level, of the
-// (at most 15) nodes beside p's own node within the same parent. The
-// database keeps it itself (triggers), whoever writes.
+// place_counts holds, for each level L from 0 to PlaceLevels - 1, how many
+// shown results have points >> (PlaceBits L) equal to node: a 256-way tree
+// over the points (which stay below 2^27). The results above p are the sum,
+// at each level, of the (at most 255) nodes beside p's own node within the
+// same parent. The database keeps it itself (triggers), whoever writes.
+// (Step 1 made it 16-way, seven levels; step 2 gave it its present shape.)
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,9 @@
 namespace velmora {
 
 enum class SqlDialect { Sqlite, Postgres };
+
+inline constexpr int PlaceLevels = 4;
+inline constexpr int PlaceBits = 8;
 
 struct Migration {
     int Version;

@@ -52,9 +52,9 @@ CROSS JOIN LATERAL (
 // 1 + the shown results with more points + those with equal points stored
 // before, for the shown result r.
 #define VELMORA_PLACE_OF_R                                                                                   \
-    "1 + COALESCE((SELECT sum(c.n) FROM generate_series(0, 6) AS l (level) JOIN place_counts c"              \
-    " ON c.level = l.level AND c.node > (r.points >> (4 * l.level))"                                         \
-    " AND c.node <= ((r.points >> (4 * l.level)) | 15)), 0)::bigint"                                         \
+    "1 + COALESCE((SELECT sum(c.n) FROM generate_series(0, 3) AS l (level) JOIN place_counts c"              \
+    " ON c.level = l.level AND c.node > (r.points >> (8 * l.level))"                                         \
+    " AND c.node <= ((r.points >> (8 * l.level)) | 255)), 0)::bigint"                                        \
     " + (SELECT count(*) FROM results o WHERE NOT o.hidden AND o.points = r.points AND o.id < r.id)"
 
 constexpr const char* PlaceOfId =

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -37,10 +38,10 @@ constexpr const char* PointsOf = "SELECT points FROM results WHERE id = ?1 AND h
 // 1 + the shown results with more points + those with equal points stored
 // before.
 constexpr const char* PlaceOfPoints = R"sql(
-WITH levels (level) AS (VALUES (0), (1), (2), (3), (4), (5), (6))
+WITH levels (level) AS (VALUES (0), (1), (2), (3))
 SELECT 1
   + (SELECT COALESCE(SUM(c.n), 0) FROM levels l JOIN place_counts c
-       ON c.level = l.level AND c.node > (?1 >> (4 * l.level)) AND c.node <= ((?1 >> (4 * l.level)) | 15))
+       ON c.level = l.level AND c.node > (?1 >> (8 * l.level)) AND c.node <= ((?1 >> (8 * l.level)) | 255))
   + (SELECT COUNT(*) FROM results WHERE hidden = 0 AND points = ?1 AND id < ?2))sql";
 
 constexpr const char* DataVersion = "PRAGMA data_version";
@@ -243,6 +244,19 @@ private:
     bool done_ = false;
 };
 
+// Reads made in one transaction see one state of the table, and take the
+// log's read lock once.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqliteConnection& c) : c_(c) { c_.Exec("BEGIN"); }
+    ~ReadTransaction() { sqlite3_exec(c_.Handle(), "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    SqliteConnection& c_;
+};
+
 std::int64_t PlaceOn(SqliteConnection& c, std::int64_t id) {
     std::int64_t points;
     {
@@ -260,12 +274,15 @@ std::int64_t PlaceOn(SqliteConnection& c, std::int64_t id) {
 
 } // namespace
 
+// A result on its way: queued for the writer, then for the syncer, which
+// wakes its caller. Shared, so that neither wakes a caller already gone.
 struct SqliteStore::Pending {
-    const ScoreResult* Result;
+    explicit Pending(const ScoreResult& result) : Result(result) {}
+    const ScoreResult& Result;
     StoredResult Out;
-    std::exception_ptr Error;
-    bool Done = false;
-    std::uint64_t Commit = 0; // the number of the commit that took it
+    std::exception_ptr Error; // the commit failed
+    bool SyncFailed = false;
+    std::atomic<bool> Synced{false}; // set by the syncer once it is on disk
 };
 
 // A read connection and the best rows it read last, kept while the
@@ -297,7 +314,8 @@ private:
     ReadSlot* slot_;
 };
 
-SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
+SqliteStore::SqliteStore(std::filesystem::path file, int logFrames)
+    : file_(std::move(file)), logFrames_(logFrames) {
     // SQLite's memory statistics take one process-wide lock on every
     // allocation, which makes readers on many threads wait for each other.
     // Settable only before SQLite starts; later calls change nothing.
@@ -315,18 +333,33 @@ SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {
     // into the database file now and then, so no submission waits for that.
     writer_->Exec("PRAGMA wal_autocheckpoint = 0");
     // The writer's commits do not sync the log themselves: each submission
-    // waits for a sync of the log begun after its commit (WaitSynced), so one
-    // sync serves every commit made while the previous one ran, and the next
-    // commit need not wait for it. Nothing is answered before it is on disk.
+    // waits for a sync of the log begun after its commit (SyncResults), so
+    // one sync serves every commit made while the previous one ran, and the
+    // next commit need not wait for it. Nothing is answered before it is on
+    // disk.
     writer_->Exec("PRAGMA synchronous = NORMAL");
     writer_->Exec("PRAGMA cache_size = -131072"); // 128 MiB of index pages kept for inserts
     const unsigned threads = std::max(4u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < 2 * threads; ++i)
         readers_.push_back(std::make_unique<ReadSlot>());
     checkpointer_ = std::thread([this] { Checkpoint(); });
+    writerThread_ = std::thread([this] { WriteResults(); });
+    syncThread_ = std::thread([this] { SyncResults(); });
 }
 
 SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        writerStopping_ = true;
+    }
+    queueReady_.notify_one();
+    writerThread_.join();
+    {
+        std::lock_guard<std::mutex> lock(syncMutex_);
+        syncStopping_ = true;
+    }
+    syncWake_.notify_one();
+    syncThread_.join();
     {
         std::lock_guard<std::mutex> lock(checkpointMutex_);
         stopping_ = true;
@@ -346,13 +379,32 @@ void SqliteStore::Checkpoint() {
                 c = std::make_unique<SqliteConnection>(file_);
             // Passive: copies what no reader still needs, never waits for
             // readers or the writer.
-            sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            int frames = 0;
+            sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+            // While commits keep coming, a passive checkpoint never reaches
+            // the log's end, so the log would grow without end. Past its
+            // bound, commits wait while the rest is copied; the next commit
+            // then writes the log from its start again.
+            if (frames > logFrames_) {
+                // What came meanwhile is copied first, so that commits wait
+                // for a few pages only.
+                sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                RestartLog(*c);
+            }
         } catch (const StoreError&) {
             c.reset(); // tried again at the next round
         }
     }
     if (c)
         sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void SqliteStore::RestartLog(SqliteConnection& c) {
+    // Restart: copies the whole log, syncs the database file and waits for
+    // the readers of the log's older part (each reads for a moment only).
+    // Commits wait meanwhile; the next one writes the log from its start.
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
 }
 
 SqliteStore::ReadLease SqliteStore::Reader() {
@@ -368,7 +420,7 @@ SqliteStore::ReadLease SqliteStore::Reader() {
 }
 
 void SqliteStore::Migrate() {
-    std::lock_guard<std::mutex> lock(queueMutex_);
+    std::lock_guard<std::mutex> lock(writerMutex_);
     SqliteConnection& c = *writer_;
     Transaction t(c);
     c.Exec(MigrationTableSql(SqlDialect::Sqlite));
@@ -385,17 +437,16 @@ void SqliteStore::Migrate() {
             q.Bind(1, std::int64_t{v}).Run();
         });
     t.Commit();
-    std::lock_guard<std::mutex> sync(syncMutex_);
     SyncLog();
 }
 
-void SqliteStore::CommitBatch(std::vector<Pending*>& batch) {
+void SqliteStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch) {
     SqliteConnection& c = *writer_;
     try {
         Transaction t(c);
-        for (Pending* p : batch) {
+        for (auto& p : batch) {
             Query insert(c, InsertResult);
-            insert.BindResult(*p->Result);
+            insert.BindResult(p->Result);
             if (insert.Step()) {
                 p->Out.Id = insert.Int(0);
                 p->Out.New = true;
@@ -403,96 +454,115 @@ void SqliteStore::CommitBatch(std::vector<Pending*>& batch) {
                 continue;
             }
             Query find(c, FindResult);
-            find.BindResult(*p->Result);
+            find.BindResult(p->Result);
             if (!find.Step())
                 throw StoreError("a result was neither stored nor found");
             p->Out.Id = find.Int(0);
         }
         t.Commit();
     } catch (...) {
-        for (Pending* p : batch)
+        for (auto& p : batch)
             p->Error = std::current_exception();
     }
 }
 
 void SqliteStore::SyncLog() {
-    if (walFd_ < 0) {
-        const std::string wal = file_.string() + "-wal";
-        walFd_ = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
-        if (walFd_ < 0)
-            throw StoreError("cannot open the database's log");
+    {
+        std::lock_guard<std::mutex> lock(logFdMutex_);
+        if (walFd_ < 0) {
+            const std::string wal = file_.string() + "-wal";
+            walFd_ = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+            if (walFd_ < 0)
+                throw StoreError("cannot open the database's log");
+        }
     }
     if (::fdatasync(walFd_) != 0)
         throw StoreError("cannot sync the database's log");
 }
 
-void SqliteStore::WaitSynced(std::uint64_t commit) {
-    std::unique_lock<std::mutex> lock(syncMutex_);
-    while (synced_ < commit) {
-        if (syncing_) {
-            syncDone_.wait(lock);
-            continue;
-        }
-        // This thread syncs the log for every commit made so far, its own
-        // included; commits made meanwhile wait for the next sync.
-        syncing_ = true;
-        std::uint64_t target;
+// The writer: takes every result waiting into one transaction, and hands
+// them to the syncer while it commits the next ones.
+void SqliteStore::WriteResults() {
+    std::vector<std::shared_ptr<Pending>> batch;
+    for (;;) {
         {
-            std::lock_guard<std::mutex> queue(queueMutex_);
-            target = commits_;
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueReady_.wait(lock, [&] { return !queue_.empty() || writerStopping_; });
+            if (queue_.empty())
+                return;
+            batch.swap(queue_);
         }
-        lock.unlock();
-        std::exception_ptr error;
+        {
+            std::lock_guard<std::mutex> lock(writerMutex_);
+            CommitBatch(batch);
+        }
+        {
+            std::lock_guard<std::mutex> lock(syncMutex_);
+            for (auto& p : batch)
+                committed_.push_back(std::move(p));
+        }
+        syncWake_.notify_one();
+        batch.clear();
+    }
+}
+
+// The syncer: syncs the log for every result committed so far and wakes
+// their callers; results committed meanwhile wait for the next sync, which
+// begins as this one ends.
+void SqliteStore::SyncResults() {
+    std::vector<std::shared_ptr<Pending>> synced;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(syncMutex_);
+            syncWake_.wait(lock, [&] { return !committed_.empty() || syncStopping_; });
+            if (committed_.empty())
+                return;
+            synced.swap(committed_);
+        }
+        bool failed = false;
         try {
             SyncLog();
-        } catch (...) {
-            error = std::current_exception();
+        } catch (const StoreError&) {
+            failed = true;
         }
-        lock.lock();
-        syncing_ = false;
-        if (!error)
-            synced_ = std::max(synced_, target);
-        syncDone_.notify_all();
-        if (error)
-            std::rethrow_exception(error);
+        for (auto& p : synced) {
+            p->SyncFailed = failed;
+            p->Synced.store(true, std::memory_order_release);
+        }
+        synced.clear();
+        // One wake for all: a caller whose result is not synced yet waits
+        // again.
+        syncRound_.fetch_add(1, std::memory_order_release);
+        syncRound_.notify_all();
     }
 }
 
 StoredResult SqliteStore::Insert(const ScoreResult& result) {
-    Pending mine{&result, {}, nullptr};
+    auto mine = std::make_shared<Pending>(result);
     {
-        std::unique_lock<std::mutex> lock(queueMutex_);
-        queue_.push_back(&mine);
-        queueDone_.wait(lock, [&] { return mine.Done || !committing_; });
-        // Either a commit took this result along, or this thread commits
-        // everything that is waiting, its own result included, and goes on
-        // while more arrive.
-        while (!mine.Done) {
-            committing_ = true;
-            std::vector<Pending*> batch(queue_.begin(), queue_.end());
-            queue_.clear();
-            lock.unlock();
-            CommitBatch(batch);
-            lock.lock();
-            const std::uint64_t commit = ++commits_;
-            for (Pending* p : batch) {
-                p->Done = true;
-                p->Commit = commit;
-            }
-            committing_ = false;
-            queueDone_.notify_all();
-        }
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(mine);
     }
-    if (mine.Error)
-        std::rethrow_exception(mine.Error);
-    WaitSynced(mine.Commit);
+    queueReady_.notify_one();
+    for (;;) {
+        const std::uint32_t round = syncRound_.load(std::memory_order_acquire);
+        if (mine->Synced.load(std::memory_order_acquire))
+            break;
+        syncRound_.wait(round, std::memory_order_relaxed);
+    }
+    if (mine->Error)
+        std::rethrow_exception(mine->Error);
+    if (mine->SyncFailed)
+        throw StoreError("cannot sync the database's log");
     auto reader = Reader();
-    mine.Out.Place = PlaceOn(*reader, mine.Out.Id);
-    return mine.Out;
+    ReadTransaction snapshot(*reader);
+    mine->Out.Place = PlaceOn(*reader, mine->Out.Id);
+    return mine->Out;
 }
 
 std::vector<TableRow> SqliteStore::Best(std::string_view genre, int count) {
     auto reader = Reader();
+    ReadTransaction snapshot(*reader);
     ReadSlot& slot = reader.Slot();
     std::int64_t version;
     {
@@ -521,6 +591,7 @@ std::vector<TableRow> SqliteStore::Best(std::string_view genre, int count) {
 std::vector<TableRow> SqliteStore::Around(std::int64_t id, int before, int after) {
     auto reader = Reader();
     SqliteConnection& c = *reader;
+    ReadTransaction snapshot(c);
     const std::int64_t place = PlaceOn(c, id);
     if (place == 0)
         return {};
@@ -564,12 +635,12 @@ std::vector<TableRow> SqliteStore::Around(std::int64_t id, int before, int after
 
 std::int64_t SqliteStore::PlaceOf(std::int64_t id) {
     auto reader = Reader();
+    ReadTransaction snapshot(*reader);
     return PlaceOn(*reader, id);
 }
 
 bool SqliteStore::Hide(std::int64_t id) {
-    std::unique_lock<std::mutex> lock(queueMutex_);
-    queueDone_.wait(lock, [&] { return !committing_; });
+    std::unique_lock<std::mutex> lock(writerMutex_);
     SqliteConnection& c = *writer_;
     Transaction t(c);
     bool exists;
@@ -583,13 +654,14 @@ bool SqliteStore::Hide(std::int64_t id) {
         q.Bind(1, id).Run();
     }
     t.Commit();
-    std::lock_guard<std::mutex> sync(syncMutex_);
+    lock.unlock();
     SyncLog();
     return exists;
 }
 
 void SqliteStore::Export(const std::function<void(const ExportedResult&)>& each) {
     auto reader = Reader();
+    ReadTransaction snapshot(*reader);
     Query q(*reader, ExportAll);
     while (q.Step()) {
         ExportedResult e;

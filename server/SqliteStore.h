@@ -2,19 +2,20 @@
 // The world table in one SQLite file, in WAL mode: readers never wait for
 // the writer, and a stored result survives a crash or a power cut.
 //
-// Writes from many threads are committed together: the first caller to find
-// no commit running takes every waiting result into one transaction. No
-// Insert returns before the log is synced to disk past its commit; one sync
-// serves every commit made while the previous sync ran, and the next commit
-// does not wait for it. Reads use a pool of connections, one per thread at a
-// time, each keeping the best rows it read until the data changes. Places
-// come from a table of counts by points (kept by triggers), so no call reads
-// more than a few hundred index entries, whatever the size of the table. The
-// log is copied into the database by a thread of its own.
+// Writes from many threads are committed together: a writer thread takes
+// every waiting result into one transaction, and a sync thread syncs the log
+// past it while the writer commits the next ones. No Insert returns before
+// the log is on disk past its commit; one sync serves every commit made
+// while the previous sync ran. Reads use a pool of connections, one per
+// thread at a time, each keeping the best rows it read until the data
+// changes. Places come from a table of counts by points (kept by triggers),
+// so no call reads more than a few hundred index entries, whatever the size
+// of the table. The log is copied into the database by a thread of its own,
+// which also keeps it from growing without end.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -30,8 +31,12 @@ class SqliteConnection;
 
 class SqliteStore : public Store {
 public:
+    // The log's default bound: past it (256 MiB of pages), it is written
+    // from its start again.
+    static constexpr int DefaultLogFrames = 65536;
+
     // Opens (creating it and its directory when missing) the database file.
-    explicit SqliteStore(std::filesystem::path file);
+    explicit SqliteStore(std::filesystem::path file, int logFrames = DefaultLogFrames);
     ~SqliteStore() override;
 
     void Migrate() override;
@@ -47,30 +52,38 @@ private:
     struct ReadSlot;
     class ReadLease;
 
-    void CommitBatch(std::vector<Pending*>& batch);
+    void CommitBatch(std::vector<std::shared_ptr<Pending>>& batch); // with writerMutex_ held
+    void WriteResults();
+    void SyncResults();
+    void SyncLog();
     ReadLease Reader();
 
     std::filesystem::path file_;
+    int logFrames_;
     std::unique_ptr<SqliteConnection> writer_;
+    std::mutex writerMutex_; // whoever uses writer_
 
+    // Results waiting for the writer's next commit.
     std::mutex queueMutex_;
-    std::condition_variable queueDone_;
-    std::deque<Pending*> queue_;
-    bool committing_ = false;
+    std::condition_variable queueReady_;
+    std::vector<std::shared_ptr<Pending>> queue_;
+    bool writerStopping_ = false;
+    std::thread writerThread_;
 
     std::vector<std::unique_ptr<ReadSlot>> readers_;
 
-    // Durability: commits are numbered; the log is synced up to a number.
-    void SyncLog(); // with syncMutex_ held
-    void WaitSynced(std::uint64_t commit);
-    std::uint64_t commits_ = 0; // guarded by queueMutex_
+    // Results committed and waiting for the syncer's next sync of the log.
     std::mutex syncMutex_;
-    std::condition_variable syncDone_;
-    std::uint64_t synced_ = 0;
-    bool syncing_ = false;
+    std::condition_variable syncWake_;
+    std::vector<std::shared_ptr<Pending>> committed_;
+    std::atomic<std::uint32_t> syncRound_{0}; // one more after each sync, waited on
+    bool syncStopping_ = false;
+    std::thread syncThread_;
+    std::mutex logFdMutex_;
     int walFd_ = -1;
 
     void Checkpoint();
+    void RestartLog(SqliteConnection& c);
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/SubmissionQuery.h"
+#include "server/Migrations.h"
 #include "server/SqliteStore.h"
 
 namespace {
@@ -125,11 +126,11 @@ int main(int argc, char** argv) {
                              nullptr),
           db, "prepare");
     std::sort(all.begin(), all.end());
-    for (int level = 0; level <= 6; ++level)
+    for (int level = 0; level < velmora::PlaceLevels; ++level)
         for (std::size_t i = 0; i < all.size();) {
-            const std::int64_t node = all[i] >> (4 * level);
+            const std::int64_t node = all[i] >> (velmora::PlaceBits * level);
             std::size_t j = i;
-            while (j < all.size() && all[j] >> (4 * level) == node)
+            while (j < all.size() && all[j] >> (velmora::PlaceBits * level) == node)
                 ++j;
             sqlite3_bind_int(count, 1, level);
             sqlite3_bind_int64(count, 2, node);

@@ -11,6 +11,7 @@
 
 #include "scale/PageServer.h"
 #include "scale/StoreCases.h"
+#include "server/Migrations.h"
 
 namespace velmora::testing {
 namespace {
@@ -64,7 +65,7 @@ TEST_P(Crash, KilledInTheMiddleOfABurstKeepsEveryAnsweredResultOnce) {
         }
     }
     // The counts behind the places agree with the results.
-    EXPECT_EQ(place.Query("SELECT sum(n) FROM place_counts WHERE level = 6"),
+    EXPECT_EQ(place.Query("SELECT sum(n) FROM place_counts WHERE level = " + std::to_string(PlaceLevels - 1)),
               place.Query("SELECT count(*) FROM results WHERE NOT hidden"));
     if (GetParam() == StoreKind::Sqlite) {
         EXPECT_EQ(place.Query("PRAGMA integrity_check"), "ok");

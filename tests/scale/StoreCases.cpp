@@ -57,6 +57,25 @@ std::string StorePlace::Query(const std::string& sql) const {
     return value;
 }
 
+void StorePlace::Exec(const std::string& sql) const {
+    if (kind_ == StoreKind::Postgres) {
+        SharedPg().Query(database_, sql);
+        return;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open(target_.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + target_);
+    }
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("test script failed: " + message);
+}
+
 ScoreResult MakeResult(const std::string& name, int points, const std::string& genre) {
     return ScoreResult{name,     "Velmora_ABC", "05-03-2002", points, 120, "Sono_il_migliore",
                        "a@b.it", "09:07",       genre};

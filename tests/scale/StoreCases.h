@@ -33,6 +33,8 @@ public:
     // The one value sql gives, read straight from the database (for
     // PostgreSQL, group_concat(x, s) is read as string_agg(x::text, s)).
     std::string Query(const std::string& sql) const;
+    // Runs a script of statements straight on the database, as it stands.
+    void Exec(const std::string& sql) const;
 
 private:
     StoreKind kind_;

@@ -166,6 +166,48 @@ TEST_P(StoreContract, PlacesAgreeWithAFullSortAcrossTheCountTree) {
     }
 }
 
+// A table written under the first schema step (its counts kept 16-way by
+// its own triggers, a result hidden) gives the same places once a store
+// brings it up to date, and keeps them through new results and hides.
+TEST_P(StoreContract, PlacesSurviveTheLaterSchemaSteps) {
+    StorePlace old(GetParam());
+    const SqlDialect dialect = GetParam() == StoreKind::Sqlite ? SqlDialect::Sqlite : SqlDialect::Postgres;
+    old.Exec(MigrationTableSql(dialect));
+    old.Exec(std::string(Migrations()[0].For(dialect)) +
+             ";INSERT INTO schema_migrations (version) VALUES (1)");
+    const std::vector<int> first = {0,     255,      256,      4095,     4096, 65535,
+                                    65536, 16777215, 16777216, 99999999, 256,  7};
+    for (std::size_t i = 0; i < first.size(); ++i)
+        old.Exec("INSERT INTO results (name, program, day, points, seconds, note, email, time_of_day, genre) "
+                 "VALUES ('V" +
+                 std::to_string(i) + "', 'Velmora_ABC', '05-03-2002', " + std::to_string(first[i]) +
+                 ", 10, '', 'a@b.it', '09:07', 'Digimon')");
+    old.Exec(std::string("UPDATE results SET hidden = ") + (GetParam() == StoreKind::Sqlite ? "1" : "true") +
+             " WHERE name = 'V3'");
+    std::unique_ptr<Store> store = old.Open();
+    std::vector<std::pair<int, std::int64_t>> shown; // points, id
+    for (const ExportedResult& e : [&] {
+             std::vector<ExportedResult> all;
+             store->Export([&](const ExportedResult& r) { all.push_back(r); });
+             return all;
+         }())
+        if (!e.Hidden)
+            shown.emplace_back(e.Result.Points, e.Id);
+    ASSERT_EQ(shown.size(), first.size() - 1);
+    for (int points : {256, 65536, 300, 0}) {
+        const StoredResult s = store->Insert(MakeResult("N" + std::to_string(points), points));
+        shown.emplace_back(points, s.Id);
+    }
+    const std::int64_t top = shown[shown.size() - 4].second; // the new 256
+    ASSERT_TRUE(store->Hide(top));
+    std::erase_if(shown, [&](auto& s) { return s.second == top; });
+    std::sort(shown.begin(), shown.end(),
+              [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(store->PlaceOf(shown[i].second), static_cast<std::int64_t>(i + 1)) << shown[i].first;
+    EXPECT_EQ(old.Query("SELECT COUNT(*) FROM place_counts WHERE level > 3"), "0");
+}
+
 // Many threads and two stores on one database at once, each result sent
 // twice: each is stored once, and every answer names the same id.
 TEST_P(StoreContract, ManyWritersStoreEachResultOnce) {
