@@ -144,7 +144,9 @@ WHEN OLD.hidden = 0 AND NEW.hidden <> 0 BEGIN
     UPDATE place_counts SET n = n - 1 WHERE level = 3 AND node = OLD.points >> 24;
 END;
 )sql",
-     // Other servers' writes wait while the counts are made again.
+     // Other servers' writes wait while the counts are made again. (Each
+     // writing connection now takes one of eight shards in turn; any other
+     // still goes by its process id.)
      R"sql(
 LOCK TABLE results, place_counts IN SHARE ROW EXCLUSIVE MODE;
 CREATE OR REPLACE FUNCTION results_count_inserted() RETURNS trigger LANGUAGE plpgsql AS $$

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <tuple>
@@ -62,7 +63,7 @@ constexpr const char* PlaceOfId =
 
 // The next shard of the place counts for this session's writes.
 constexpr const char* TakeShard =
-    "SELECT set_config('velmora.shard', (nextval('place_shards') % 4)::text, false)";
+    "SELECT set_config('velmora.shard', (nextval('place_shards') % 8)::text, false)";
 
 // Which transactions have ended, cluster-wide: unchanged, nothing was
 // written anywhere since.
@@ -324,11 +325,14 @@ private:
     std::unordered_map<const char*, std::string> prepared_;
 };
 
+// A result on its way: queued for a writer, which marks it done. Shared, so
+// that no writer touches a result whose caller is gone.
 struct PgStore::Pending {
+    explicit Pending(const ScoreResult& result) : Result(&result) {}
     const ScoreResult* Result;
     StoredResult Out;
     std::exception_ptr Error;
-    bool Done = false;
+    std::atomic<bool> Done{false};
 };
 
 // A pooled connection held for one call; given back unless it broke.
@@ -395,9 +399,19 @@ PgStore::PgStore(const std::string& connection) {
         values_.emplace_back("velmora-scores");
     }
     Connection(); // a wrong string or an unreachable database is told now
+    for (int i = 0; i < Writers; ++i)
+        writers_.emplace_back([this] { WriteResults(); });
 }
 
-PgStore::~PgStore() = default;
+PgStore::~PgStore() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueReady_.notify_all();
+    for (std::thread& t : writers_)
+        t.join();
+}
 
 PgStore::Lease PgStore::Connection() {
     std::unique_lock<std::mutex> lock(poolMutex_);
@@ -473,11 +487,12 @@ void PgStore::Migrate() {
     }
 }
 
-void PgStore::CommitBatch(std::vector<Pending*>& batch) {
+void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
+                          std::unique_ptr<PgConnection>& writer) {
     // Each distinct result once, in one order for every server, so that two
     // batches holding the same results never wait for each other in a circle.
     std::vector<const ScoreResult*> distinct;
-    for (Pending* p : batch)
+    for (auto& p : batch)
         distinct.push_back(p->Result);
     std::sort(distinct.begin(), distinct.end(),
               [](const ScoreResult* a, const ScoreResult* b) { return Key(*a) < Key(*b); });
@@ -490,15 +505,15 @@ void PgStore::CommitBatch(std::vector<Pending*>& batch) {
         for (int attempt = 0;; ++attempt) {
             // The writer's own connection, so that no wait for the pool
             // (busy with reads) holds up the commit everyone waits for.
-            if (!writer_ || writer_->Broken()) {
-                writer_.reset();
+            if (!writer || writer->Broken()) {
+                writer.reset();
                 auto fresh = std::make_unique<PgConnection>(keywords_, values_);
                 // A shard of the counts of its own, apart from the other
-                // servers' writers.
+                // writers, of this server and of the others.
                 fresh->Exec(TakeShard);
-                writer_ = std::move(fresh);
+                writer = std::move(fresh);
             }
-            PgConnection& c = *writer_;
+            PgConnection& c = *writer;
             try {
                 std::fill(ids.begin(), ids.end(), 0);
                 std::fill(stored.begin(), stored.end(), false);
@@ -536,7 +551,7 @@ void PgStore::CommitBatch(std::vector<Pending*>& batch) {
         }
         if (std::find(ids.begin(), ids.end(), 0) != ids.end())
             throw StoreError("a result was neither stored nor found");
-        for (Pending* p : batch) {
+        for (auto& p : batch) {
             const auto at =
                 static_cast<std::size_t>(std::lower_bound(distinct.begin(), distinct.end(), p->Result,
                                                           [](const ScoreResult* a, const ScoreResult* b) {
@@ -549,32 +564,50 @@ void PgStore::CommitBatch(std::vector<Pending*>& batch) {
             stored[at] = false;
         }
     } catch (...) {
-        for (Pending* p : batch)
+        for (auto& p : batch)
             p->Error = std::current_exception();
     }
 }
 
-StoredResult PgStore::Insert(const ScoreResult& result) {
-    Pending mine{&result, {}, nullptr};
-    {
-        std::unique_lock<std::mutex> lock(queueMutex_);
-        queue_.push_back(&mine);
-        queueDone_.wait(lock, [&] { return mine.Done || !committing_; });
-        // Either a commit took this result along, or this thread commits
-        // everything that is waiting, its own result included.
-        while (!mine.Done) {
-            committing_ = true;
-            std::vector<Pending*> batch(queue_.begin(), queue_.end());
-            queue_.clear();
-            lock.unlock();
-            CommitBatch(batch);
-            lock.lock();
-            for (Pending* p : batch)
-                p->Done = true;
-            committing_ = false;
-            queueDone_.notify_all();
+// A writer: takes every result waiting into one statement on its own
+// connection. While one waits for its commit to reach the disk, another
+// takes the results that came meanwhile.
+void PgStore::WriteResults() {
+    std::unique_ptr<PgConnection> connection;
+    std::vector<std::shared_ptr<Pending>> batch;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueReady_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+            if (queue_.empty())
+                return;
+            batch.swap(queue_);
         }
+        CommitBatch(batch, connection);
+        // A caller may go on, and its result be gone, once it sees its own
+        // done.
+        for (auto& p : batch)
+            p->Done.store(true, std::memory_order_release);
+        batch.clear();
+        written_.fetch_add(1, std::memory_order_release);
+        written_.notify_all();
     }
+}
+
+StoredResult PgStore::Insert(const ScoreResult& result) {
+    auto pending = std::make_shared<Pending>(result);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(pending);
+    }
+    queueReady_.notify_one();
+    for (;;) {
+        const std::uint32_t round = written_.load(std::memory_order_acquire);
+        if (pending->Done.load(std::memory_order_acquire))
+            break;
+        written_.wait(round, std::memory_order_relaxed);
+    }
+    Pending& mine = *pending;
     if (mine.Error)
         std::rethrow_exception(mine.Error);
     mine.Out.Place = PlaceOf(mine.Out.Id);

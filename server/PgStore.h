@@ -4,14 +4,14 @@
 // stored (a unique key on the nine values), the ids and so the order of
 // equal points, and the places (a table of counts kept by triggers).
 //
-// Writes from many threads are committed together: the first caller to find
-// no commit running takes every waiting result into one statement, on the
-// store's own writing connection, so one commit (one flush of the log)
-// serves them all; the servers' commits are flushed together by the
-// database. Reads use a pool of
-// connections, made as needed. A connection the database dropped is made
-// again on its next use, so the store serves again as soon as the database
-// is back; until then every call throws StoreError.
+// Writes from many threads are committed together: a writer thread takes
+// every waiting result into one statement, on its own connection, so one
+// commit (one flush of the log) serves them all; while it waits for that
+// flush, a second writer takes the results that came meanwhile, and the
+// database flushes the commits of every writer of every server together.
+// Reads use a pool of connections, made as needed. A connection the
+// database dropped is made again on its next use, so the store serves again
+// as soon as the database is back; until then every call throws StoreError.
 //
 // Best keeps the rows it read with the database's snapshot at that moment
 // (which transactions had ended, cluster-wide): while no transaction has
@@ -28,12 +28,13 @@
 // a password file (PGPASSFILE, ~/.pgpass), so that it shows on no command
 // line and in no log.
 
+#include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/Store.h"
@@ -44,8 +45,10 @@ class PgConnection;
 
 class PgStore : public Store {
 public:
-    // At most this many connections for reads per store (and one writer).
+    // At most this many connections for reads per store, and this many
+    // writers, each with a connection and a shard of the counts of its own.
     static constexpr int MaxConnections = 32;
+    static constexpr int Writers = 2;
 
     // Checks the connection string and connects once (so that a wrong one
     // is told at start); throws StoreError, never naming a password.
@@ -64,7 +67,8 @@ private:
     struct Pending;
     class Lease;
 
-    void CommitBatch(std::vector<Pending*>& batch);
+    void CommitBatch(std::vector<std::shared_ptr<Pending>>& batch, std::unique_ptr<PgConnection>& writer);
+    void WriteResults();
     Lease Connection();
     void GiveBack(std::unique_ptr<PgConnection> c);
     // Runs work on a pooled connection; once more on a new connection when
@@ -90,11 +94,13 @@ private:
 
     std::map<std::pair<std::string, int>, KeptRows> best_;
 
+    // Results waiting for a writer.
     std::mutex queueMutex_;
-    std::condition_variable queueDone_;
-    std::deque<Pending*> queue_;
-    bool committing_ = false;
-    std::unique_ptr<PgConnection> writer_; // used by the committing thread alone
+    std::condition_variable queueReady_;
+    std::vector<std::shared_ptr<Pending>> queue_;
+    bool stopping_ = false;
+    std::atomic<std::uint32_t> written_{0}; // one more after each commit, waited on
+    std::vector<std::thread> writers_;
 };
 
 // Whether target is a libpq connection string rather than a file name: a

@@ -132,11 +132,12 @@ run() { # NAME wrk-arguments...
   wrk "${wrk_args[@]}" "$@" >"$scratch/$name.out" 2>&1 || { cat "$scratch/$name.out"; exit 1; }
 }
 # Two wrk at once, one per page server, each with half the threads and connections.
+# The run's name tells its results apart from every other run's.
 run_two() { # NAME URL-A URL-B
   local name=$1
-  wrk -t2 -c32 -d"${seconds}s" --latency --timeout 2s -s "$here/../server/submit.lua" "$2" -- A >"$scratch/$name-a.out" 2>&1 &
+  wrk -t2 -c32 -d"${seconds}s" --latency --timeout 2s -s "$here/../server/submit.lua" "$2" -- "$name-A" >"$scratch/$name-a.out" 2>&1 &
   local a=$!
-  wrk -t2 -c32 -d"${seconds}s" --latency --timeout 2s -s "$here/../server/submit.lua" "$3" -- B >"$scratch/$name-b.out" 2>&1 &
+  wrk -t2 -c32 -d"${seconds}s" --latency --timeout 2s -s "$here/../server/submit.lua" "$3" -- "$name-B" >"$scratch/$name-b.out" 2>&1 &
   local b=$!
   wait $a && wait $b || { cat "$scratch/$name-a.out" "$scratch/$name-b.out"; exit 1; }
 }
@@ -148,12 +149,17 @@ if [ -n "$sqlite" ]; then
   run sqlite-table "http://127.0.0.1:$sq/velmora.asp"
 fi
 run nginx-thanks "http://127.0.0.1:$nginx_port/thanks.html"
+# Submissions are measured after a run of them, once the databases' logs
+# and indexes have reached their working state (a table built in one pass
+# has its indexes packed full, so its first inserts split pages).
+run_two pg-warm "http://127.0.0.1:$pg_a/velmora.asp" "http://127.0.0.1:$pg_b/velmora.asp"
 pg_before=$(pg_count)
 run_two pg-submit "http://127.0.0.1:$pg_a/velmora.asp" "http://127.0.0.1:$pg_b/velmora.asp"
 pg_after=$(pg_count)
 if [ -n "$sqlite" ]; then
+  run sqlite-warm -s "$here/../server/submit.lua" "http://127.0.0.1:$sq/velmora.asp" -- sqlite-warm
   sq_before=$("$build/bench/velmora_scores_fill" "$sqlite" --count)
-  run sqlite-submit -s "$here/../server/submit.lua" "http://127.0.0.1:$sq/velmora.asp" -- S
+  run sqlite-submit -s "$here/../server/submit.lua" "http://127.0.0.1:$sq/velmora.asp" -- sqlite-submit
   sq_after=$("$build/bench/velmora_scores_fill" "$sqlite" --count)
 fi
 
