@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,17 +37,24 @@ constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 // pixels than this.
 constexpr int MaxSide = 4096;
 constexpr double MaxPixels = 4096.0 * 2048.0;
-// libwmf stops reading a file after this long.
-constexpr std::chrono::milliseconds MaxPlayTime{1000};
+// libwmf stops reading a file after this much of the drawing thread's own
+// time (its CPU time: a busy machine does not cut a real picture short).
+constexpr std::chrono::nanoseconds MaxPlayTime = std::chrono::milliseconds(1000);
 // A drawing is drawn at no less than this part of its size.
 constexpr double MinWorkScale = 1.0 / 8;
 
+std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 struct PlayDeadline {
-    std::chrono::steady_clock::time_point End;
+    std::chrono::nanoseconds End;
 };
 
 int PastDeadline(void* context, float) {
-    return std::chrono::steady_clock::now() > static_cast<PlayDeadline*>(context)->End ? 1 : 0;
+    return ThreadTime() > static_cast<PlayDeadline*>(context)->End ? 1 : 0;
 }
 // Metafile sizes are given for a screen of this resolution.
 constexpr double PixelsPerInch = 96.0;
@@ -396,7 +404,7 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
     if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), static_cast<long>(data.size())) !=
         wmf_E_None)
         return QImage();
-    PlayDeadline deadline{std::chrono::steady_clock::now() + MaxPlayTime};
+    PlayDeadline deadline{ThreadTime() + MaxPlayTime};
     wmf_status_function(api, &deadline, &PastDeadline);
     wmfD_Rect ink{};
     if (wmf_scan(api, 0, &ink) != wmf_E_None)
