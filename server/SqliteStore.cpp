@@ -372,6 +372,7 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::Checkpoint() {
     std::unique_ptr<SqliteConnection> c;
+    int restartIn = 0; // rounds to wait after a restart a long read held up
     std::unique_lock<std::mutex> lock(checkpointMutex_);
     while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_; })) {
         try {
@@ -385,11 +386,14 @@ void SqliteStore::Checkpoint() {
             // the log's end, so the log would grow without end. Past its
             // bound, commits wait while the rest is copied; the next commit
             // then writes the log from its start again.
-            if (frames > logFrames_) {
+            if (restartIn > 0)
+                --restartIn;
+            else if (frames > logFrames_) {
                 // What came meanwhile is copied first, so that commits wait
                 // for a few pages only.
                 sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-                RestartLog(*c);
+                if (!RestartLog(*c))
+                    restartIn = 10;
             }
         } catch (const StoreError&) {
             c.reset(); // tried again at the next round
@@ -399,12 +403,18 @@ void SqliteStore::Checkpoint() {
         sqlite3_wal_checkpoint_v2(c->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-void SqliteStore::RestartLog(SqliteConnection& c) {
+bool SqliteStore::RestartLog(SqliteConnection& c) {
     // Restart: copies the whole log, syncs the database file and waits for
     // the readers of the log's older part (each reads for a moment only).
-    // Commits wait meanwhile; the next one writes the log from its start.
+    // Commits wait meanwhile; the next one writes the log from its start. A
+    // long read (an export) is not waited for: false, and a later round
+    // tries again.
     std::lock_guard<std::mutex> lock(writerMutex_);
-    sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(c.Handle(), 200);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(c.Handle(), 10000);
+    return rc == SQLITE_OK;
 }
 
 SqliteStore::ReadLease SqliteStore::Reader() {

@@ -83,7 +83,7 @@ private:
     int walFd_ = -1;
 
     void Checkpoint();
-    void RestartLog(SqliteConnection& c);
+    bool RestartLog(SqliteConnection& c);
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopping_ = false;
