@@ -589,8 +589,7 @@ void PgStore::WriteResults() {
         for (auto& p : batch)
             p->Done.store(true, std::memory_order_release);
         batch.clear();
-        written_.fetch_add(1, std::memory_order_release);
-        written_.notify_all();
+        written_.Wake();
     }
 }
 
@@ -601,12 +600,7 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
         queue_.push_back(pending);
     }
     queueReady_.notify_one();
-    for (;;) {
-        const std::uint32_t round = written_.load(std::memory_order_acquire);
-        if (pending->Done.load(std::memory_order_acquire))
-            break;
-        written_.wait(round, std::memory_order_relaxed);
-    }
+    written_.WaitFor(pending->Done);
     Pending& mine = *pending;
     if (mine.Error)
         std::rethrow_exception(mine.Error);

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "server/Store.h"
+#include "server/WakeRounds.h"
 
 namespace velmora {
 
@@ -99,7 +100,7 @@ private:
     std::condition_variable queueReady_;
     std::vector<std::shared_ptr<Pending>> queue_;
     bool stopping_ = false;
-    std::atomic<std::uint32_t> written_{0}; // one more after each commit, waited on
+    WakeRounds written_; // woken after each commit
     std::vector<std::thread> writers_;
 };
 

@@ -540,10 +540,7 @@ void SqliteStore::SyncResults() {
             p->Synced.store(true, std::memory_order_release);
         }
         synced.clear();
-        // One wake for all: a caller whose result is not synced yet waits
-        // again.
-        syncRound_.fetch_add(1, std::memory_order_release);
-        syncRound_.notify_all();
+        synced_.Wake();
     }
 }
 
@@ -554,12 +551,7 @@ StoredResult SqliteStore::Insert(const ScoreResult& result) {
         queue_.push_back(mine);
     }
     queueReady_.notify_one();
-    for (;;) {
-        const std::uint32_t round = syncRound_.load(std::memory_order_acquire);
-        if (mine->Synced.load(std::memory_order_acquire))
-            break;
-        syncRound_.wait(round, std::memory_order_relaxed);
-    }
+    synced_.WaitFor(mine->Synced);
     if (mine->Error)
         std::rethrow_exception(mine->Error);
     if (mine->SyncFailed)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "server/Store.h"
+#include "server/WakeRounds.h"
 
 struct sqlite3;
 
@@ -76,7 +77,7 @@ private:
     std::mutex syncMutex_;
     std::condition_variable syncWake_;
     std::vector<std::shared_ptr<Pending>> committed_;
-    std::atomic<std::uint32_t> syncRound_{0}; // one more after each sync, waited on
+    WakeRounds synced_; // woken after each sync
     bool syncStopping_ = false;
     std::thread syncThread_;
     std::mutex logFdMutex_;
