@@ -520,14 +520,14 @@ void SqliteStore::WriteResults() {
 // their callers; results committed meanwhile wait for the next sync, which
 // begins as this one ends.
 void SqliteStore::SyncResults() {
-    std::vector<std::shared_ptr<Pending>> synced;
+    std::vector<std::shared_ptr<Pending>> batch;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(syncMutex_);
             syncWake_.wait(lock, [&] { return !committed_.empty() || syncStopping_; });
             if (committed_.empty())
                 return;
-            synced.swap(committed_);
+            batch.swap(committed_);
         }
         bool failed = false;
         try {
@@ -535,11 +535,11 @@ void SqliteStore::SyncResults() {
         } catch (const StoreError&) {
             failed = true;
         }
-        for (auto& p : synced) {
+        for (auto& p : batch) {
             p->SyncFailed = failed;
             p->Synced.store(true, std::memory_order_release);
         }
-        synced.clear();
+        batch.clear();
         synced_.Wake();
     }
 }
