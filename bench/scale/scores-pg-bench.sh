@@ -37,16 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-rps() { awk '/^Requests\/sec:/ {print $2}' "$1"; }
-p99() {
-  awk '$1 == "99%" {
-    v = $2; u = v; sub(/[0-9.]+/, "", u); sub(/[a-z]+$/, "", v);
-    if (u == "us") v /= 1000; else if (u == "s") v *= 1000; else if (u == "m") v *= 60000;
-    printf "%.2f", v }' "$1"
-}
-answered() { awk '/requests in/ {print $1}' "$1"; }
-bad() { awk '/Non-2xx or 3xx responses:/ {print $5}' "$1" | tail -1; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+. "$here/../server/wrk-nginx.sh"
 
 echo "world table at scale: a PostgreSQL server in $pgdir"
 "${as[@]}" "$pgbin/initdb" -D "$pgdir/data" -U velmora --auth=trust -E UTF8 --locale=C.UTF-8 --no-sync \
@@ -99,32 +90,7 @@ curl -sf "http://127.0.0.1:$pg_a/velmora.asp?Nome=SIZE&Programma=Velmora_ABC&Dat
 chmod -R a+rX "$scratch/www"
 size() { wc -c <"$scratch/www/$1"; }
 
-started=0
-for _ in 1 2 3 4 5 6 7 8; do
-  nginx_port=$((20000 + RANDOM % 40000))
-  cat >"$scratch/nginx.conf" <<CONF
-worker_processes auto;
-pid $scratch/nginx.pid;
-error_log $scratch/nginx-error.log;
-events { worker_connections 4096; }
-http {
-  access_log $scratch/nginx-access.log;
-  client_body_temp_path $scratch/nginx-body;
-  proxy_temp_path $scratch/nginx-proxy;
-  fastcgi_temp_path $scratch/nginx-fastcgi;
-  uwsgi_temp_path $scratch/nginx-uwsgi;
-  scgi_temp_path $scratch/nginx-scgi;
-  keepalive_requests 100000000;
-  default_type text/html;
-  server {
-    listen 127.0.0.1:$nginx_port;
-    root $scratch/www;
-  }
-}
-CONF
-  if nginx -c "$scratch/nginx.conf" -p "$scratch" 2>"$scratch/nginx-start.log"; then started=1; break; fi
-done
-[ $started = 1 ] || { cat "$scratch/nginx-start.log"; exit 1; }
+start_nginx "$scratch"
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nginx_port/table-pg.html" -o /dev/null && break; sleep 0.05; done
 
 run() { # NAME wrk-arguments...

@@ -26,17 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-
-# Requests per second and p99 latency in ms from wrk's report.
-rps() { awk '/^Requests\/sec:/ {print $2}' "$1"; }
-p99() {
-  awk '$1 == "99%" {
-    v = $2; u = v; sub(/[0-9.]+/, "", u); sub(/[a-z]+$/, "", v);
-    if (u == "us") v /= 1000; else if (u == "s") v *= 1000; else if (u == "m") v *= 60000;
-    printf "%.2f", v }' "$1"
-}
-requests() { awk '/requests in/ {print $1}' "$1"; }
-bad() { awk '/Non-2xx or 3xx responses:/ {print $5} END {}' "$1" | tail -1; }
+. "$here/wrk-nginx.sh"
 
 echo "world table: building a database of $rows results"
 "$build/bench/velmora_scores_fill" "$scratch/world.db" "$rows"
@@ -56,33 +46,7 @@ chmod -R a+rX "$scratch/www"
 table_size=$(wc -c <"$scratch/www/table.html")
 thanks_size=$(wc -c <"$scratch/www/thanks.html")
 
-# A free port: nginx is tried on a few random ones.
-started=0
-for _ in 1 2 3 4 5 6 7 8; do
-  nginx_port=$((20000 + RANDOM % 40000))
-  cat >"$scratch/nginx.conf" <<CONF
-worker_processes auto;
-pid $scratch/nginx.pid;
-error_log $scratch/nginx-error.log;
-events { worker_connections 4096; }
-http {
-  access_log $scratch/nginx-access.log;
-  client_body_temp_path $scratch/nginx-body;
-  proxy_temp_path $scratch/nginx-proxy;
-  fastcgi_temp_path $scratch/nginx-fastcgi;
-  uwsgi_temp_path $scratch/nginx-uwsgi;
-  scgi_temp_path $scratch/nginx-scgi;
-  keepalive_requests 100000000;
-  default_type text/html;
-  server {
-    listen 127.0.0.1:$nginx_port;
-    root $scratch/www;
-  }
-}
-CONF
-  if nginx -c "$scratch/nginx.conf" -p "$scratch" 2>"$scratch/nginx-start.log"; then started=1; break; fi
-done
-[ $started = 1 ] || { cat "$scratch/nginx-start.log"; exit 1; }
+start_nginx "$scratch"
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nginx_port/table.html" -o /dev/null && break; sleep 0.05; done
 
 # Each run after a one-second warm-up on the same address, which also lets
@@ -110,16 +74,16 @@ after=$("$build/bench/velmora_scores_fill" "$scratch/world.db" --count)
 nt=$(rps "$scratch/nginx-table.out"); st=$(rps "$scratch/scores-table.out")
 nh=$(rps "$scratch/nginx-thanks.out"); ss_=$(rps "$scratch/scores-submit.out")
 stored=$((after - before))
-answered=$(requests "$scratch/scores-submit.out")
+answered=$(answered "$scratch/scores-submit.out")
 refused=$(bad "$scratch/scores-submit.out"); refused=${refused:-0}
 
 printf '\n%-44s %12s %10s %10s\n' "world table, $rows results ($(nproc) CPUs)" "requests/s" "p99 ms" "ratio"
 printf '%-44s %12.0f %10s %10s\n' "nginx, static page of $table_size bytes" "$nt" "$(p99 "$scratch/nginx-table.out")" "1.00"
 printf '%-44s %12.0f %10s %10.2f\n' "velmora-scores, table page" "$st" "$(p99 "$scratch/scores-table.out")" \
-  "$(awk -v a="$st" -v b="$nt" 'BEGIN { print a / b }')"
+  "$(ratio "$st" "$nt")"
 printf '%-44s %12.0f %10s %10s\n' "nginx, static page of $thanks_size bytes" "$nh" "$(p99 "$scratch/nginx-thanks.out")" "1.00"
 printf '%-44s %12.0f %10s %10.2f\n' "velmora-scores, submissions (SQLite, synced)" "$ss_" \
-  "$(p99 "$scratch/scores-submit.out")" "$(awk -v a="$ss_" -v b="$nh" 'BEGIN { print a / b }')"
+  "$(p99 "$scratch/scores-submit.out")" "$(ratio "$ss_" "$nh")"
 echo "submissions answered $answered, refused $refused, new results in the database $stored"
 
 ok=1
