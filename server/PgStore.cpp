@@ -404,11 +404,7 @@ PgStore::PgStore(const std::string& connection) {
 }
 
 PgStore::~PgStore() {
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        stopping_ = true;
-    }
-    queueReady_.notify_all();
+    queue_.Stop();
     for (std::thread& t : writers_)
         t.join();
 }
@@ -575,14 +571,7 @@ void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
 void PgStore::WriteResults() {
     std::unique_ptr<PgConnection> connection;
     std::vector<std::shared_ptr<Pending>> batch;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(queueMutex_);
-            queueReady_.wait(lock, [&] { return !queue_.empty() || stopping_; });
-            if (queue_.empty())
-                return;
-            batch.swap(queue_);
-        }
+    while (queue_.Take(batch)) {
         CommitBatch(batch, connection);
         // A caller may go on, and its result be gone, once it sees its own
         // done.
@@ -595,11 +584,7 @@ void PgStore::WriteResults() {
 
 StoredResult PgStore::Insert(const ScoreResult& result) {
     auto pending = std::make_shared<Pending>(result);
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        queue_.push_back(pending);
-    }
-    queueReady_.notify_one();
+    queue_.Push(pending);
     written_.WaitFor(pending->Done);
     Pending& mine = *pending;
     if (mine.Error)

@@ -28,7 +28,6 @@
 // a password file (PGPASSFILE, ~/.pgpass), so that it shows on no command
 // line and in no log.
 
-#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -37,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/BatchQueue.h"
 #include "server/Store.h"
 #include "server/WakeRounds.h"
 
@@ -96,10 +96,7 @@ private:
     std::map<std::pair<std::string, int>, KeptRows> best_;
 
     // Results waiting for a writer.
-    std::mutex queueMutex_;
-    std::condition_variable queueReady_;
-    std::vector<std::shared_ptr<Pending>> queue_;
-    bool stopping_ = false;
+    BatchQueue<std::shared_ptr<Pending>> queue_;
     WakeRounds written_; // woken after each commit
     std::vector<std::thread> writers_;
 };

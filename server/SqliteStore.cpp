@@ -348,17 +348,9 @@ SqliteStore::SqliteStore(std::filesystem::path file, int logFrames)
 }
 
 SqliteStore::~SqliteStore() {
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        writerStopping_ = true;
-    }
-    queueReady_.notify_one();
+    queue_.Stop();
     writerThread_.join();
-    {
-        std::lock_guard<std::mutex> lock(syncMutex_);
-        syncStopping_ = true;
-    }
-    syncWake_.notify_one();
+    committed_.Stop();
     syncThread_.join();
     {
         std::lock_guard<std::mutex> lock(checkpointMutex_);
@@ -494,25 +486,12 @@ void SqliteStore::SyncLog() {
 // them to the syncer while it commits the next ones.
 void SqliteStore::WriteResults() {
     std::vector<std::shared_ptr<Pending>> batch;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(queueMutex_);
-            queueReady_.wait(lock, [&] { return !queue_.empty() || writerStopping_; });
-            if (queue_.empty())
-                return;
-            batch.swap(queue_);
-        }
+    while (queue_.Take(batch)) {
         {
             std::lock_guard<std::mutex> lock(writerMutex_);
             CommitBatch(batch);
         }
-        {
-            std::lock_guard<std::mutex> lock(syncMutex_);
-            for (auto& p : batch)
-                committed_.push_back(std::move(p));
-        }
-        syncWake_.notify_one();
-        batch.clear();
+        committed_.PushAll(batch);
     }
 }
 
@@ -521,14 +500,7 @@ void SqliteStore::WriteResults() {
 // begins as this one ends.
 void SqliteStore::SyncResults() {
     std::vector<std::shared_ptr<Pending>> batch;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(syncMutex_);
-            syncWake_.wait(lock, [&] { return !committed_.empty() || syncStopping_; });
-            if (committed_.empty())
-                return;
-            batch.swap(committed_);
-        }
+    while (committed_.Take(batch)) {
         bool failed = false;
         try {
             SyncLog();
@@ -546,11 +518,7 @@ void SqliteStore::SyncResults() {
 
 StoredResult SqliteStore::Insert(const ScoreResult& result) {
     auto mine = std::make_shared<Pending>(result);
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        queue_.push_back(mine);
-    }
-    queueReady_.notify_one();
+    queue_.Push(mine);
     synced_.WaitFor(mine->Synced);
     if (mine->Error)
         std::rethrow_exception(mine->Error);

@@ -13,7 +13,6 @@
 // of the table. The log is copied into the database by a thread of its own,
 // which also keeps it from growing without end.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/BatchQueue.h"
 #include "server/Store.h"
 #include "server/WakeRounds.h"
 
@@ -65,20 +65,14 @@ private:
     std::mutex writerMutex_; // whoever uses writer_
 
     // Results waiting for the writer's next commit.
-    std::mutex queueMutex_;
-    std::condition_variable queueReady_;
-    std::vector<std::shared_ptr<Pending>> queue_;
-    bool writerStopping_ = false;
+    BatchQueue<std::shared_ptr<Pending>> queue_;
     std::thread writerThread_;
 
     std::vector<std::unique_ptr<ReadSlot>> readers_;
 
     // Results committed and waiting for the syncer's next sync of the log.
-    std::mutex syncMutex_;
-    std::condition_variable syncWake_;
-    std::vector<std::shared_ptr<Pending>> committed_;
+    BatchQueue<std::shared_ptr<Pending>> committed_;
     WakeRounds synced_; // woken after each sync
-    bool syncStopping_ = false;
     std::thread syncThread_;
     std::mutex logFdMutex_;
     int walFd_ = -1;
