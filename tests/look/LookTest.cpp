@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -250,13 +249,6 @@ void ShownPictures(QWidget* window, std::vector<std::pair<std::string, QSize>>& 
     }
 }
 
-void MouseOn(QWidget* w, QEvent::Type type) {
-    const QPointF local(3, 3);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 } // namespace
 
 // At a device pixel ratio of 2, every picture the windows show (start
@@ -281,21 +273,17 @@ TEST(LookAtRatio2, EveryShownPictureHasTwiceItsPixels) {
     h.Ctx->SetDefaultPointer();
 
     ASSERT_GE(h.G.NameCount, 1);
-    MouseOn(game.Image1[1], QEvent::MouseButtonPress); // the help card up
+    QTest::mousePress(game.Image1[1], Qt::LeftButton, {}, QPoint(3, 3)); // the help card up
     // A letter picked from the pool: the floating tile shows.
     int box = 1;
     while (box < h.G.PoolLength && h.G.LetterPool[box - 1] == ' ')
         ++box;
     const Anchor anchor = PoolBoxAnchor(box);
     const QPoint letter(anchor.X + 8, anchor.Y - 40);
-    QMouseEvent press(QEvent::MouseButtonPress, letter, game.Surface->mapToGlobal(letter), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(game.Surface, &press);
+    QTest::mousePress(game.Surface, Qt::LeftButton, {}, letter);
     ShownPictures(&game, shown, soft);
-    QMouseEvent release(QEvent::MouseButtonRelease, letter, game.Surface->mapToGlobal(letter), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(game.Surface, &release);
-    MouseOn(game.Image1[1], QEvent::MouseButtonRelease);
+    QTest::mouseRelease(game.Surface, Qt::LeftButton, {}, letter);
+    QTest::mouseRelease(game.Image1[1], Qt::LeftButton, {}, QPoint(3, 3));
 
     h.Ctx->form3().Show();
     LookHarness::Settle();

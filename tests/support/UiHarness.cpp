@@ -1,10 +1,10 @@
 #include "support/UiHarness.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include "app/QtText.h"
 #include "ui/Form1.h"
@@ -19,6 +19,8 @@ UiHarness::UiHarness() {
 }
 
 UiHarness::~UiHarness() {
+    // A test that ends with a button held leaves none held for the next.
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
     Ctx.reset();
     QCoreApplication::processEvents();
 }
@@ -80,15 +82,18 @@ MessageAnswerer::~MessageAnswerer() {
     timer_.stop();
 }
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+bool Activate(QWidget& w, int milliseconds) {
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w, milliseconds);
+}
+
+void KeyRepeat(QWidget* w, int key, Qt::KeyboardModifiers mods) {
+    QTest::simulateEvent(w, true, key, mods, QString(), true);
+}
+
+void Hover(QWidget* w, QPoint at) {
+    QWindow* window = w->window()->windowHandle();
+    QTest::mouseMove(window, window->mapFromGlobal(w->mapToGlobal(at)));
 }
 
 } // namespace velmora::testing

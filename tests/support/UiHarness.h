@@ -1,8 +1,11 @@
 #pragma once
 // A whole application for window tests: shared state, doubles of the
 // platform services, the real file lookup, and a temporary program directory.
+// The tests drive its windows with QTest's mouse and key events and wait with
+// QTest::qWaitFor.
 
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -87,7 +90,15 @@ private:
     QTimer timer_;
 };
 
-// Processes events until the predicate holds or the time runs out.
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000);
+// Makes w's window the active one, as the desktop does when the player
+// brings it to the front; false when it did not become active in time.
+[[nodiscard]] bool Activate(QWidget& w, int milliseconds = 5000);
+
+// A press that a key held down repeats (QTest's presses are fresh ones).
+void KeyRepeat(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+
+// Moves the pointer, no button held, to `at` in w's coordinates through w's
+// window, as the window system delivers a move: to the widget under it.
+void Hover(QWidget* w, QPoint at = QPoint(3, 3));
 
 } // namespace velmora::testing

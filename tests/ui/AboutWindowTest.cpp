@@ -2,8 +2,6 @@
 // game window held disabled while it is open, the link and the pointer.
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -19,26 +17,6 @@ using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type) {
-    const QPointF local(2, 2);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Click(QWidget* w) {
-    Mouse(w, QEvent::MouseButtonPress);
-    Mouse(w, QEvent::MouseButtonRelease);
-}
-
-void PressKey(QWidget& w, Qt::Key key) {
-    w.activateWindow();
-    WaitUntil([&] { return QApplication::activeWindow() == &w; }, 1000);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&w, &press);
-}
 
 class AboutWindow : public ::testing::Test {
 protected:
@@ -63,14 +41,15 @@ protected:
         MessageAnswerer answers(*h.Ctx);
         h.G.Score = 1000;
         game->Text1->setPlainText("");
-        Click(game->Image1[1]);
+        QTest::mouseClick(game->Image1[1], Qt::LeftButton, {}, QPoint(2, 2));
         const bool clicked = h.G.Score == 900 && game->Text1->toPlainText() == "Un guerriero.";
         h.DesktopDouble.Calls.clear();
-        Click(game->Picture3);
+        QTest::mouseClick(game->Picture3, Qt::LeftButton, {}, QPoint(2, 2));
         const bool linked = !h.DesktopDouble.Calls.empty();
         if (QApplication::activeWindow() != game)
             game->activateWindow();
-        PressKey(*game, Qt::Key_F1);
+        (void)Activate(*game, 1000);
+        QTest::keyPress(game, Qt::Key_F1);
         QCoreApplication::processEvents();
         return clicked || linked || !answers.Messages.empty();
     }
@@ -160,7 +139,7 @@ TEST_F(AboutWindow, GameWindowClosedMeanwhileIsNotBroughtBack) {
     {
         MessageAnswerer answers(*h.Ctx);
         game->close();
-        ASSERT_TRUE(WaitUntil([&] { return h.Ctx->Form2IfLoaded() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.Ctx->Form2IfLoaded() == nullptr; }));
     }
     f.Command3d1->click();
     QCoreApplication::processEvents();
@@ -171,7 +150,7 @@ TEST_F(AboutWindow, GameWindowClosedMeanwhileIsNotBroughtBack) {
 TEST_F(AboutWindow, LinkPictureOpensTheSiteAndLeavesTheWindowOpen) {
     Form3& f = Open();
     h.DesktopDouble.Calls.clear();
-    Click(f.Picture3);
+    QTest::mouseClick(f.Picture3, Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_EQ(h.DesktopDouble.Calls.size(), 1u);
     EXPECT_EQ(h.DesktopDouble.Calls[0].Target, MakerSiteAddress());
     EXPECT_EQ(h.DesktopDouble.Calls[0].Style, 2);
@@ -191,13 +170,13 @@ TEST_F(AboutWindow, PointerIsTheHandOverTheLinkAndTheArrowOverSurfacePictureAndB
         {f.Picture3, f.Picture2, false},   {f.Picture3, &f, false},
     };
     for (const Case& c : cases) {
-        Mouse(c.from, QEvent::MouseMove);
+        Hover(c.from, QPoint(2, 2));
         ASSERT_TRUE(h.Ctx->HandPointerShown());
-        Mouse(c.to, QEvent::MouseMove);
+        Hover(c.to, QPoint(2, 2));
         EXPECT_EQ(h.Ctx->HandPointerShown(), c.hand) << c.to->objectName().toStdString();
     }
     // OK restores the arrow in any case.
-    Mouse(f.Picture3, QEvent::MouseMove);
+    Hover(f.Picture3, QPoint(2, 2));
     f.Command3d1->click();
     EXPECT_FALSE(h.Ctx->HandPointerShown());
 }

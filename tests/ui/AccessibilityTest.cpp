@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include "app/QtText.h"
@@ -24,13 +23,6 @@ namespace {
 
 QAccessibleInterface* Of(QObject* o) {
     return QAccessible::queryAccessibleInterface(o);
-}
-
-void Press(QWidget* w, int key) {
-    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent e(t, key, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
 }
 
 class Accessibility : public ::testing::Test {
@@ -172,15 +164,15 @@ TEST_F(Accessibility, ChangesAreAnnouncedAndTheCursorIsTheFocus) {
 
     // The cursor: the box under it has the focus and is announced.
     const int p = static_cast<int>(h.G.RemainingLetters.find('A')) + 1;
-    Press(game.Surface, Qt::Key_Right);
+    QTest::keyClick(game.Surface, Qt::Key_Right);
     while (game.Keys.Pool < p)
-        Press(game.Surface, Qt::Key_Right);
+        QTest::keyClick(game.Surface, Qt::Key_Right);
     EXPECT_TRUE(Heard(QAccessible::Focus, "Lettera A"));
     EXPECT_EQ(Of(game.Surface)->focusChild(), Item(game, 0, p - 1));
     EXPECT_TRUE(Item(game, 0, p - 1)->state().focused);
-    Press(game.Surface, Qt::Key_Space);
+    QTest::keyClick(game.Surface, Qt::Key_Space);
     EXPECT_TRUE(Heard(QAccessible::Focus, "Casella 1: vuota"));
-    Press(game.Surface, Qt::Key_Return);
+    QTest::keyClick(game.Surface, Qt::Key_Return);
     EXPECT_TRUE(Heard(QAccessible::NameChanged, "Punti: 3000"));
     EXPECT_TRUE(Heard(QAccessible::NameChanged, "Nome 1: 4 lettere, 1 inserite"));
     EXPECT_EQ(Item(game, 1, 0)->text(QAccessible::Name), "Casella 1: A");

@@ -138,7 +138,7 @@ void Send(QWidget* window, const Key& k, std::initializer_list<Stroke> strokes) 
 
 // A key press as the window's focus widget receives it.
 void Press(QWidget* window, const Key& k) {
-    Send(window, k, {{QEvent::KeyPress, false, 0}});
+    QTest::keyPress(window->focusWidget() != nullptr ? window->focusWidget() : window, k.key, k.mods);
 }
 
 // A key held down since before the window opened: its repeats, one of them a

@@ -2,7 +2,6 @@
 // scoring, completed boards and the end of a game.
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -19,15 +18,6 @@ using namespace velmora::testing;
 
 namespace {
 
-void Mouse(QWidget* w, QEvent::Type type, float x, float y, Qt::MouseButton button = Qt::LeftButton) {
-    const QPointF local(x, y);
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 class GameWindow : public ::testing::Test {
 protected:
     UiHarness h;
@@ -39,9 +29,9 @@ protected:
     // Drags the pool letter of box p (1-based) and drops it at (x, y).
     void Drag(Form2& f, int p, float x, float y) {
         const Anchor a = PoolBoxAnchor(p);
-        Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(a.X), static_cast<float>(a.Y - 40));
-        Mouse(f.Surface, QEvent::MouseMove, x, y);
-        Mouse(f.Surface, QEvent::MouseButtonRelease, x, y);
+        QTest::mousePress(f.Surface, Qt::LeftButton, {}, QPoint(a.X, a.Y - 40));
+        QTest::mouseMove(f.Surface, QPointF(x, y).toPoint());
+        QTest::mouseRelease(f.Surface, Qt::LeftButton, {}, QPointF(x, y).toPoint());
     }
     // The pool box that holds the first still available copy of a letter.
     int PoolBoxOf(char letter) const {
@@ -104,25 +94,25 @@ TEST_F(GameWindow, PressPicksTheLetterOfItsHitArea) {
     } cases[] = {{0, 129, 1}, {269, 177, 9}, {0, 178, 10}, {0, 128, 0}, {300, 150, 0}, {280, 150, 0}};
     for (const Case& c : cases) {
         h.G.DragIndex = 0;
-        Mouse(f.Surface, QEvent::MouseButtonPress, c.x, c.y);
+        QTest::mousePress(f.Surface, Qt::LeftButton, {}, QPointF(c.x, c.y).toPoint());
         EXPECT_EQ(h.G.DragIndex, c.picked) << c.x << "," << c.y;
-        Mouse(f.Surface, QEvent::MouseButtonRelease, 0, 0);
+        QTest::mouseRelease(f.Surface, Qt::LeftButton, {}, QPoint(1, 1)); // (0, 0): QTest's centre
         EXPECT_EQ(h.G.DragIndex, 0);
     }
     // A press past the last pool box is silent; a right button picks too.
     const size_t sounds = h.SoundDouble.Played.size();
-    Mouse(f.Surface, QEvent::MouseButtonPress, 100, 190);
+    QTest::mousePress(f.Surface, Qt::LeftButton, {}, QPoint(100, 190));
     EXPECT_EQ(h.G.DragIndex, 0);
     EXPECT_EQ(h.SoundDouble.Played.size(), sounds);
     EXPECT_EQ(h.SoundDouble.Beeps, 0);
-    Mouse(f.Surface, QEvent::MouseButtonPress, 35, 140, Qt::RightButton);
+    QTest::mousePress(f.Surface, Qt::RightButton, {}, QPoint(35, 140));
     EXPECT_EQ(h.G.DragIndex, 2);
     EXPECT_EQ(h.SoundDouble.Played.back(), "LASER");
     EXPECT_TRUE(f.Picture2->isVisible());
     EXPECT_EQ(f.Picture2->pos(), QPoint(0, 126));
-    Mouse(f.Surface, QEvent::MouseMove, 200, 300);
+    QTest::mouseMove(f.Surface, QPoint(200, 300));
     EXPECT_EQ(f.Picture2->pos(), QPoint(185, 275));
-    Mouse(f.Surface, QEvent::MouseButtonRelease, 200, 300);
+    QTest::mouseRelease(f.Surface, Qt::RightButton, {}, QPoint(200, 300));
     EXPECT_FALSE(f.Picture2->isVisible());
     EXPECT_EQ(f.Picture2->pos(), QPoint(0, 126));
 }
@@ -254,12 +244,11 @@ TEST_F(GameWindow, PressOnAUsedOrBlankPoolBoxBeepsAndPicksNothing) {
     for (int p : {blank, a}) {
         const int beeps = h.SoundDouble.Beeps;
         const Anchor box = PoolBoxAnchor(p);
-        Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(box.X), static_cast<float>(box.Y - 40));
+        QTest::mousePress(f.Surface, Qt::LeftButton, {}, QPoint(box.X, box.Y - 40));
         EXPECT_EQ(h.SoundDouble.Beeps, beeps + 1) << p;
         EXPECT_EQ(h.G.DragIndex, 0) << p;
         EXPECT_FALSE(f.Picture2->isVisible()) << p;
-        Mouse(f.Surface, QEvent::MouseButtonRelease, static_cast<float>(box.X),
-              static_cast<float>(box.Y - 40));
+        QTest::mouseRelease(f.Surface, Qt::LeftButton, {}, QPoint(box.X, box.Y - 40));
     }
     EXPECT_TRUE(h.SoundDouble.Played.empty()); // no "LASER"
 }
@@ -269,21 +258,20 @@ TEST_F(GameWindow, PointerIsTheCrosshairWhileDraggingAndNoDropOverANameBox) {
     auto shape = [&] { return f.Surface->cursor().shape(); };
     ASSERT_EQ(shape(), Qt::ArrowCursor);
     const Anchor a = PoolBoxAnchor(PoolBoxOf('R'));
-    Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(a.X), static_cast<float>(a.Y - 40));
+    QTest::mousePress(f.Surface, Qt::LeftButton, {}, QPoint(a.X, a.Y - 40));
     EXPECT_EQ(shape(), Qt::CrossCursor);
-    Mouse(f.Surface, QEvent::MouseMove, 200, 300);
+    QTest::mouseMove(f.Surface, QPoint(200, 300));
     EXPECT_EQ(shape(), Qt::CrossCursor);
-    Mouse(f.Surface, QEvent::MouseButtonRelease, 200, 300);
+    QTest::mouseRelease(f.Surface, Qt::LeftButton, {}, QPoint(200, 300));
     EXPECT_EQ(shape(), Qt::ArrowCursor);
 
     const QPointF box = BoxCentre(1, 2);
-    Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(box.x()), static_cast<float>(box.y()));
+    QTest::mousePress(f.Surface, Qt::LeftButton, {}, box.toPoint());
     EXPECT_EQ(shape(), Qt::ForbiddenCursor);
-    Mouse(f.Surface, QEvent::MouseButtonRelease, static_cast<float>(box.x()), static_cast<float>(box.y()));
+    QTest::mouseRelease(f.Surface, Qt::LeftButton, {}, box.toPoint());
     EXPECT_EQ(shape(), Qt::ArrowCursor);
     // Beside the boxes, past the end of the name: the arrow stays.
-    Mouse(f.Surface, QEvent::MouseButtonPress, static_cast<float>(BoxCentre(1, 6).x()),
-          static_cast<float>(box.y()));
+    QTest::mousePress(f.Surface, Qt::LeftButton, {}, QPointF(BoxCentre(1, 6).x(), box.y()).toPoint());
     EXPECT_EQ(shape(), Qt::ArrowCursor);
 }
 
@@ -385,7 +373,7 @@ TEST_F(GameWindow, AMissingWordListIsReportedOnceARun) {
     {
         MessageAnswerer answers(ctx);
         ctx.form2().Indietro->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return ctx.Form2IfLoaded() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.Form2IfLoaded() == nullptr; }));
     }
     ctx.form1().ChooseGenre(1);
     EXPECT_EQ(h.DialogsDouble.Messages.size(), 1u);

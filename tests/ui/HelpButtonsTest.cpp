@@ -2,7 +2,6 @@
 // through mouse presses on the real game window.
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -15,13 +14,6 @@ using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const QPointF local(3, 3);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton, held, mods);
-    QApplication::sendEvent(w, &e);
-}
 
 class HelpButtons : public ::testing::Test {
 protected:
@@ -50,8 +42,8 @@ protected:
         image.fill(Qt::red);
         ASSERT_TRUE(image.save(QString::fromStdString((h.Dir.Path() / name).string()), "PNG"));
     }
-    void Press(int i) { Mouse(f->Image1[i], QEvent::MouseButtonPress); }
-    void Release(int i) { Mouse(f->Image1[i], QEvent::MouseButtonRelease); }
+    void Press(int i) { QTest::mousePress(f->Image1[i], Qt::LeftButton, {}, QPoint(3, 3)); }
+    void Release(int i) { QTest::mouseRelease(f->Image1[i], Qt::LeftButton, {}, QPoint(3, 3)); }
     std::vector<bool> Visible() const {
         std::vector<bool> v;
         for (int i = 1; i <= 4; ++i)
@@ -168,12 +160,13 @@ TEST_F(HelpButtons, UnreadablePictureKeepsTheButtonsPictureButStillMovesAndDescr
 TEST_F(HelpButtons, ShiftCtrlAltOnTheGenrePictureListsTheBoardsNames) {
     f->Text1->setPlainText("prima");
     f->Text1->hide();
-    Mouse(f->Picture1, QEvent::MouseButtonPress, Qt::ShiftModifier | Qt::ControlModifier);
-    Mouse(f->Picture1, QEvent::MouseButtonPress, Qt::ControlModifier | Qt::AltModifier);
+    QTest::mousePress(f->Picture1, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(3, 3));
+    QTest::mousePress(f->Picture1, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, QPoint(3, 3));
     EXPECT_FALSE(f->Text1->isVisible());
     EXPECT_EQ(f->Text1->toPlainText(), "prima");
 
-    Mouse(f->Picture1, QEvent::MouseButtonPress, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    QTest::mousePress(f->Picture1, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier,
+                      QPoint(3, 3));
     EXPECT_TRUE(f->Text1->isVisible());
     EXPECT_EQ(f->Text1->toPlainText(), "(2) - GABUMON   (1) - AGUMON   (0) -    ");
 }
@@ -189,7 +182,7 @@ TEST_F(HelpButtons, TheSecondPressOfADoubleClickIsAPressToo) {
     // What the desktop delivers for a fast double click.
     Press(1);
     Release(1);
-    Mouse(f->Image1[1], QEvent::MouseButtonDblClick);
+    QTest::mouseDClick(f->Image1[1], Qt::LeftButton, {}, QPoint(3, 3));
     // Shown again from the small button's place, left of the names area.
     const int left = static_cast<int>(f->NamesAreaLeft()) + 2;
     EXPECT_EQ(f->Image1[1]->geometry(), QRect(left - 100 + 35, 73, 100, 60));

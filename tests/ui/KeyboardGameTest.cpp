@@ -3,8 +3,6 @@
 // covers the board's own pixels; help by keys.
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -20,19 +18,6 @@ using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
-
-void Key(QWidget* w, QEvent::Type type, int key, bool autoRepeat = false,
-         Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QKeyEvent e(type, key, mods, QString(), autoRepeat);
-    QApplication::sendEvent(w, &e);
-}
-
-void Mouse(QWidget* w, QEvent::Type type, QPointF at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 // Everything a game leaves for the player to see and hear.
 struct Outcome {
@@ -79,10 +64,7 @@ public:
                                        : Qt::Key_Left);
         ASSERT_EQ(std::pair(f->Keys.Row, f->Keys.Column), std::pair(r, k));
     }
-    void Press(int key) {
-        Key(f->Surface, QEvent::KeyPress, key);
-        Key(f->Surface, QEvent::KeyRelease, key);
-    }
+    void Press(int key) { QTest::keyClick(f->Surface, Qt::Key(key)); }
     // Moves the letter of pool box p into box (r, k).
     void Move(int p, int r, int k) {
         if (keys_) {
@@ -93,9 +75,9 @@ public:
             GoToBox(r, k);
             Press(Qt::Key_Return);
         } else {
-            Mouse(f->Surface, QEvent::MouseButtonPress, f->PoolBoxCentre(p));
-            Mouse(f->Surface, QEvent::MouseMove, f->NameBoxCentre(r, k));
-            Mouse(f->Surface, QEvent::MouseButtonRelease, f->NameBoxCentre(r, k));
+            QTest::mousePress(f->Surface, Qt::LeftButton, {}, f->PoolBoxCentre(p).toPoint());
+            QTest::mouseMove(f->Surface, f->NameBoxCentre(r, k).toPoint());
+            QTest::mouseRelease(f->Surface, Qt::LeftButton, {}, f->NameBoxCentre(r, k).toPoint());
         }
     }
     int PoolBoxOf(char letter) const {
@@ -131,8 +113,8 @@ public:
         Move(PoolBoxOf(h.G.RemainingLetters[wrong - 1]), 1, filled); // refused: beep
         // A press on nothing: it hides the keys' cursor, and the board is
         // compared as it is drawn.
-        Mouse(f->Surface, QEvent::MouseButtonPress, QPointF(600, 500));
-        Mouse(f->Surface, QEvent::MouseButtonRelease, QPointF(600, 500));
+        QTest::mousePress(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
+        QTest::mouseRelease(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
         out.Board = f->Surface->Canvas();
         out.Score = h.G.Score; // the start window's repaint clears it after the game
         Move(wrong, 1, wrongBox);
@@ -186,8 +168,7 @@ protected:
         return *f;
     }
     void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        Key(f->Surface, QEvent::KeyPress, key, false, mods);
-        Key(f->Surface, QEvent::KeyRelease, key, false, mods);
+        QTest::keyClick(f->Surface, Qt::Key(key), mods);
     }
     void Presses(const std::vector<int>& keys) {
         for (int k : keys)
@@ -393,7 +374,7 @@ TEST_F(Keyboard, AWrongLetterEndsTheGameAndTheHeldKeyLeavesTheMessageOpen) {
             m->Command3d1->click();
     });
     watch.start();
-    Key(f->Surface, QEvent::KeyPress, Qt::Key_Return, false);
+    QTest::keyPress(f->Surface, Qt::Key_Return);
     watch.stop();
     EXPECT_EQ(seen.headline, "MALE!");
     EXPECT_TRUE(seen.openAfterHeldKey);
@@ -422,8 +403,8 @@ TEST_F(Keyboard, AKeyReleasedAfterTheMessageWindowClosedDoesNothing) {
     // board: the board takes no action.
     const int beeps = h.SoundDouble.Beeps;
     const std::size_t sounds = h.SoundDouble.Played.size();
-    Key(f->Surface, QEvent::KeyRelease, Qt::Key_Return);
-    Key(f->Surface, QEvent::KeyRelease, Qt::Key_Space);
+    QTest::keyRelease(f->Surface, Qt::Key_Return);
+    QTest::keyRelease(f->Surface, Qt::Key_Space);
     EXPECT_EQ(h.SoundDouble.Beeps, beeps);
     EXPECT_EQ(h.SoundDouble.Played.size(), sounds);
     EXPECT_EQ(h.G.DragIndex, 0);
@@ -490,15 +471,15 @@ TEST_F(Keyboard, CursorFrameLiesOnlyInTheGapsAndAMousePressHidesIt) {
     Press(Qt::Key_Escape);
 
     // A mouse press hides the cursor; the next key shows it again.
-    Mouse(f->Surface, QEvent::MouseButtonPress, QPointF(600, 500));
-    Mouse(f->Surface, QEvent::MouseButtonRelease, QPointF(600, 500));
+    QTest::mousePress(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
+    QTest::mouseRelease(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
     EXPECT_TRUE(s.Overlay().isEmpty());
     EXPECT_TRUE(s.Canvas() == before);
     Press(Qt::Key_Up);
     EXPECT_FALSE(s.Overlay().isEmpty());
     // The second press of a double click is a press too.
-    Mouse(f->Surface, QEvent::MouseButtonDblClick, QPointF(600, 500));
-    Mouse(f->Surface, QEvent::MouseButtonRelease, QPointF(600, 500));
+    QTest::mouseDClick(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
+    QTest::mouseRelease(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
     EXPECT_TRUE(s.Overlay().isEmpty());
 }
 
@@ -513,7 +494,7 @@ TEST_F(Keyboard, HelpByKeysCostsAndShowsAsAPress) {
     EXPECT_EQ(f->Text1->toPlainText(), "Un robot.");
     EXPECT_EQ(h.SoundDouble.Played.back(), "DINDIN");
     // Held down, the number repeats nothing; the next key puts it back.
-    Key(f->Surface, QEvent::KeyPress, Qt::Key_1, true);
+    KeyRepeat(f->Surface, Qt::Key_1);
     EXPECT_TRUE(f->Image1Showing[1]);
     Press(Qt::Key_Left);
     EXPECT_FALSE(f->Image1Showing[1]);
@@ -531,8 +512,8 @@ TEST_F(Keyboard, HelpByKeysCostsAndShowsAsAPress) {
     // A mouse press puts a picture shown by keys back too.
     Presses({Qt::Key_H, Qt::Key_1});
     EXPECT_TRUE(f->Image1Showing[1]);
-    Mouse(f->Surface, QEvent::MouseButtonPress, QPointF(600, 500));
-    Mouse(f->Surface, QEvent::MouseButtonRelease, QPointF(600, 500));
+    QTest::mousePress(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
+    QTest::mouseRelease(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
     EXPECT_FALSE(f->Image1Showing[1]);
     EXPECT_EQ(h.G.Score, 2800);
 }
@@ -546,13 +527,13 @@ TEST_F(Keyboard, MenuKeysAndAHeldMouseAreLeftAlone) {
     EXPECT_TRUE(f->Surface->Overlay().isEmpty());
     EXPECT_EQ(h.G.DragIndex, 0);
     // While the mouse drags a letter, keys do not drop it.
-    Mouse(f->Surface, QEvent::MouseButtonPress, f->PoolBoxCentre(1));
+    QTest::mousePress(f->Surface, Qt::LeftButton, {}, f->PoolBoxCentre(1).toPoint());
     ASSERT_NE(h.G.DragIndex, 0);
     Press(Qt::Key_Down);
     Press(Qt::Key_Return);
     EXPECT_NE(h.G.DragIndex, 0);
     EXPECT_EQ(h.G.BoxLetters[1], "     ");
-    Mouse(f->Surface, QEvent::MouseButtonRelease, QPointF(600, 500));
+    QTest::mouseRelease(f->Surface, Qt::LeftButton, {}, QPoint(600, 500));
     EXPECT_EQ(h.G.DragIndex, 0);
 }
 
@@ -564,9 +545,9 @@ TEST_F(Keyboard, ALetterHeldByKeysStaysWithTheKeysWhileThePointerMoves) {
     const QPoint tile = f->Picture2->pos();
     // Over the logo the hand shows; back over the board the arrow does, and
     // the tile stays on the cursor's box.
-    Mouse(f->Picture3, QEvent::MouseMove, QPointF(3, 3));
+    Hover(f->Picture3);
     ASSERT_TRUE(h.Ctx->HandPointerShown());
-    Mouse(f->Surface, QEvent::MouseMove, QPointF(600, 500));
+    Hover(f->Surface, QPoint(600, 500));
     EXPECT_FALSE(h.Ctx->HandPointerShown());
     EXPECT_EQ(f->Picture2->pos(), tile);
     EXPECT_TRUE(f->Keys.Holding);
@@ -575,7 +556,7 @@ TEST_F(Keyboard, ALetterHeldByKeysStaysWithTheKeysWhileThePointerMoves) {
 
 TEST_F(Keyboard, TabGoesFromTheBoardToTheDescriptionAndBack) {
     StartGame("a\\ROBOT\\Un robot.\r\n");
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f->Surface; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->Surface; }));
     // A help shows the description box.
     Press(Qt::Key_Right);
     Presses({Qt::Key_H, Qt::Key_1, Qt::Key_Left});
@@ -583,8 +564,7 @@ TEST_F(Keyboard, TabGoesFromTheBoardToTheDescriptionAndBack) {
     auto tab = [] {
         QWidget* from = QApplication::focusWidget();
         ASSERT_NE(from, nullptr);
-        Key(from, QEvent::KeyPress, Qt::Key_Tab);
-        Key(from, QEvent::KeyRelease, Qt::Key_Tab);
+        QTest::keyClick(from, Qt::Key_Tab);
     };
     tab();
     EXPECT_EQ(QApplication::focusWidget(), f->Text1);

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "app/QtText.h"
@@ -18,25 +17,11 @@ using namespace velmora::testing;
 
 namespace {
 
-void Key(QEvent::Type type, int key, bool autoRepeat = false) {
+// The widget that keys go to; each key here needs one.
+QWidget* Focus() {
     QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent e(type, key, Qt::NoModifier, QString(), autoRepeat);
-    QApplication::sendEvent(target, &e);
-}
-
-void Press(int key) {
-    Key(QEvent::KeyPress, key);
-    Key(QEvent::KeyRelease, key);
-}
-
-void Click(QWidget* w) {
-    const QPointF p(5, 5);
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
-                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
+    EXPECT_NE(target, nullptr);
+    return target;
 }
 
 const char* const SixGenres =
@@ -48,12 +33,12 @@ TEST(KeyboardStart, TabGoesThroughTheGenresInReadingOrderWithAFrame) {
     UiHarness h;
     AppContext& ctx = h.Start();
     Form1& f = ctx.form1();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f.Text1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.Text1; }));
     std::vector<QWidget*> expected(f.pittura.begin(), f.pittura.end());
     expected.insert(expected.end(), {f.Command2, f.Command3, f.Command1, f.Text1});
     h.SoundDouble.Played.clear();
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        Press(Qt::Key_Tab);
+        QTest::keyClick(Focus(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), expected[i]) << i;
         if (i < 6) {
             // The frame goes round the picture and its name, clear of the
@@ -77,11 +62,11 @@ TEST(KeyboardStart, TabGoesThroughTheGenresInReadingOrderWithAFrame) {
     // first, whose picture was already behind.
     EXPECT_EQ(h.SoundDouble.Played, (std::vector<std::string>{"01", "02", "03", "04", "05"}));
     // Backwards too.
-    Key(QEvent::KeyPress, Qt::Key_Backtab);
-    Key(QEvent::KeyPress, Qt::Key_Backtab);
+    QTest::keyPress(Focus(), Qt::Key_Backtab);
+    QTest::keyPress(Focus(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), f.Command3);
     // A click on a picture leaves the focus where it was.
-    Click(f.pittura[2]);
+    QTest::mouseClick(f.pittura[2], Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(QApplication::focusWidget(), f.Command3);
 }
 
@@ -100,23 +85,20 @@ TEST(KeyboardStart, EnterOrSpaceOnEachGenreChoosesItAsAClick) {
                 h.Dir.Write("velmora.dat", SixGenres);
                 AppContext& ctx = h.Start();
                 Form1& f = ctx.form1();
-                EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f.Text1; }));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.Text1; }));
                 if (byKeys) {
                     for (int t = 0; t <= gi; ++t)
-                        Press(Qt::Key_Tab);
+                        QTest::keyClick(Focus(), Qt::Key_Tab);
                     EXPECT_EQ(QApplication::focusWidget(), f.pittura[gi]);
                     // The key's repeats do nothing more; its release reaches the game.
-                    Key(QEvent::KeyPress, key);
-                    Key(QEvent::KeyPress, key, true);
-                    Key(QEvent::KeyRelease, key);
+                    QTest::keyPress(Focus(), Qt::Key(key));
+                    KeyRepeat(Focus(), key);
+                    QTest::keyRelease(Focus(), Qt::Key(key));
                 } else {
                     // The pointer passes over the pictures before it as Tab does.
-                    for (int t = 0; t <= gi; ++t) {
-                        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton,
-                                         Qt::NoButton, Qt::NoModifier);
-                        QApplication::sendEvent(f.pittura[t], &move);
-                    }
-                    Click(f.pittura[gi]);
+                    for (int t = 0; t <= gi; ++t)
+                        Hover(f.pittura[t], QPoint(5, 5));
+                    QTest::mouseClick(f.pittura[gi], Qt::LeftButton, {}, QPoint(5, 5));
                 }
                 Form2* game = ctx.Form2IfLoaded();
                 return Run{h.G.GenreIndex, h.G.BoardNames[1], h.SoundDouble.Played,
@@ -138,8 +120,8 @@ TEST(KeyboardStart, AHeldKeyLeavesTheMessageItsChoiceOpensToTheNextPress) {
     UiHarness h; // no word list: choosing a genre says so in a message box
     AppContext& ctx = h.Start();
     Form1& f = ctx.form1();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f.Text1; }));
-    Press(Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.Text1; }));
+    QTest::keyClick(Focus(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), f.pittura[0]);
     // What reaches the box while it is open: the held key's repeats (one of
     // them a release and a press of one moment) and its release do not, a
@@ -166,7 +148,7 @@ TEST(KeyboardStart, AHeldKeyLeavesTheMessageItsChoiceOpensToTheNextPress) {
         fresh.setTimestamp(2000);
         QApplication::sendEvent(&box, &fresh);
     };
-    Key(QEvent::KeyPress, Qt::Key_Return);
+    QTest::keyPress(Focus(), Qt::Key_Return);
     ASSERT_EQ(h.DialogsDouble.Messages.size(), 1u);
     EXPECT_EQ(whileOpen, 0);
     EXPECT_EQ(answered, 1);

@@ -2,8 +2,6 @@
 // and help-percentage entries, the help text, the documents and the end.
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -24,13 +22,8 @@ using Answers = std::vector<std::optional<std::string>>;
 // A key press as the desktop hands it to the active game window: shortcuts
 // are looked up before the window sees the key.
 void PressKey(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    w.activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }));
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(&w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    if (QPointer<QWidget> alive(&w); alive)
-        QApplication::sendEvent(&w, &release);
+    ASSERT_TRUE(Activate(w));
+    QTest::keyClick(&w, key, mods);
 }
 
 class MenuCommands : public ::testing::Test {
@@ -101,7 +94,7 @@ TEST_F(MenuCommands, EachShortcutKeyReachesItsEntry) {
         fresh.DesktopDouble.Calls.clear();
         fresh.DialogsDouble.Inputs.clear();
         PressKey(ctx.form2(), c.key, c.mods);
-        EXPECT_TRUE(WaitUntil([&] { return c.happened(fresh, answers); }, 2000)) << c.what;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.happened(fresh, answers); }, 2000)) << c.what;
     }
 }
 
@@ -195,7 +188,7 @@ TEST_F(MenuCommands, SoundEntryTogglesTheMarkAndWritesTheFileEachTime) {
     {
         MessageAnswerer answers(*h.Ctx);
         f.Indietro->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return h.Ctx->Form2IfLoaded() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.Ctx->Form2IfLoaded() == nullptr; }));
     }
     h.Ctx->form1().ChooseGenre(2);
     EXPECT_FALSE(h.Ctx->form2().menusuono->isChecked());
@@ -319,15 +312,10 @@ TEST_F(MenuCommands, MenusHoldTheirEntriesInOrderWithAccessKeysBlanksSeparatorsA
 
 TEST_F(MenuCommands, PointerIsTheHandOverTheLogoAndTheArrowOverTheBoard) {
     Form2& f = OpenGame();
-    auto move = [](QWidget* w) {
-        const QPointF p(3, 3);
-        QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
     ASSERT_FALSE(h.Ctx->HandPointerShown());
-    move(f.Picture3);
+    Hover(f.Picture3);
     EXPECT_TRUE(h.Ctx->HandPointerShown());
-    move(f.Surface);
+    Hover(f.Surface, QPoint(600, 500)); // its (3, 3) lies under Picture1
     EXPECT_FALSE(h.Ctx->HandPointerShown());
 }
 

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMouseEvent>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -43,13 +42,6 @@ long PeakKiB() {
 void SparseFile(const fs::path& path, const std::string& head, std::uintmax_t size) {
     std::ofstream(path, std::ios::binary) << head;
     fs::resize_file(path, size);
-}
-
-void Press(QWidget* w, QEvent::Type type) {
-    const QPointF local(3, 3);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
 }
 
 constexpr std::uintmax_t GiB = 1024ull * 1024 * 1024;
@@ -148,11 +140,11 @@ TEST_F(OversizedFiles, TheHelpButtonShowsItsPictureWhateverTheDescription) {
             continue;
         }
         ASSERT_EQ(h.G.NameCount, 1) << c.name;
-        Press(f.Image1[1], QEvent::MouseButtonPress);
+        QTest::mousePress(f.Image1[1], Qt::LeftButton, {}, QPoint(3, 3));
         EXPECT_EQ(h.Pictures.Asked.back(), "NESSUN_AIUTO.gif") << c.name;
         EXPECT_FALSE(f.Image1[1]->pixmap().isNull()) << c.name;
         EXPECT_EQ(f.Text1->toPlainText().size(), static_cast<qsizetype>(c.described)) << c.name;
-        Press(f.Image1[1], QEvent::MouseButtonRelease);
+        QTest::mouseRelease(f.Image1[1], Qt::LeftButton, {}, QPoint(3, 3));
     }
 }
 

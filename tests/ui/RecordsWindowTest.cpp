@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QTimer>
 #include <csignal>
@@ -35,19 +34,6 @@ std::string EmptySlots(int n) {
     for (int i = 0; i < n; ++i)
         s += EmptySlot;
     return s;
-}
-
-void Mouse(QWidget* w, QEvent::Type type, QPointF local = QPointF(3, 3)) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Click(QWidget* w) {
-    Mouse(w, QEvent::MouseButtonPress);
-    Mouse(w, QEvent::MouseButtonRelease);
 }
 
 // The names in the program directory that belong to the records file
@@ -212,7 +198,7 @@ TEST_F(RecordsWindow, RankDecidesTheSelectionAndTheSubmission) {
                       (c.rank < 10 ? " 0" : " ") + std::to_string(c.rank) + " - MARIO       ");
             EXPECT_EQ(SubmissionEnabled(f), c.submission);
             // A click on a disabled link sends nothing.
-            Click(f.Label7);
+            QTest::mouseClick(f.Label7, Qt::LeftButton, {}, QPoint(3, 3));
             f.Label7_Click();
             EXPECT_EQ(h.DesktopDouble.Calls.size(), c.submission ? 2u : 0u);
             h.DesktopDouble.Calls.clear();
@@ -385,7 +371,7 @@ TEST_F(RecordsWindow, LinkSendsTheWholeResultAndTheWindowStaysOpen) {
         ASSERT_TRUE(f.Label7->isEnabled());
         f.Text1->setText("100% vero!");
         f.Text2->setText("a&Punti=999999");
-        Click(f.Label7);
+        QTest::mouseClick(f.Label7, Qt::LeftButton, {}, QPoint(3, 3));
         ASSERT_EQ(h.DesktopDouble.Calls.size(), 1u);
         EXPECT_EQ(h.DesktopDouble.Calls[0].Style, 1);
         // The page is velmora.asp on whatever host the game points at.
@@ -409,7 +395,7 @@ TEST_F(RecordsWindow, LinkSendsTheWholeResultAndTheWindowStaysOpen) {
         h.RandomDouble.Script = {0.04, 0.08, 0.12};
         h.ClockDouble.Now += 60;
         h.G.ElapsedSeconds = 98;
-        Click(f.Label7);
+        QTest::mouseClick(f.Label7, Qt::LeftButton, {}, QPoint(3, 3));
         ASSERT_EQ(h.DesktopDouble.Calls.size(), 2u);
         const std::string& again = h.DesktopDouble.Calls[1].Target;
         EXPECT_NE(again.find("&Programma=Velmora_BCD&"), std::string::npos) << again;
@@ -430,10 +416,10 @@ TEST_F(RecordsWindow, PointerIsTheHandOnlyOverTheEnabledLink) {
                      {f.Text1, false}, {f.Label7, true}, {f.Text2, false},
                      {f.Label7, true}, {&f, false}};
         for (const Step& s : steps) {
-            Mouse(s.over, QEvent::MouseMove);
+            Hover(s.over);
             EXPECT_EQ(h.Ctx->HandPointerShown(), s.hand) << s.over->objectName().toStdString();
         }
-        Mouse(f.Label7, QEvent::MouseMove);
+        Hover(f.Label7);
         ASSERT_TRUE(h.Ctx->HandPointerShown());
         f.Command1->click();
     });
@@ -442,7 +428,7 @@ TEST_F(RecordsWindow, PointerIsTheHandOnlyOverTheEnabledLink) {
 
     ShowRecords(False, [&](Form4& f) {
         ASSERT_FALSE(f.Label7->isEnabled());
-        Mouse(f.Label7, QEvent::MouseMove);
+        Hover(f.Label7);
         EXPECT_FALSE(h.Ctx->HandPointerShown());
     });
 }
@@ -450,7 +436,7 @@ TEST_F(RecordsWindow, PointerIsTheHandOnlyOverTheEnabledLink) {
 TEST_F(RecordsWindow, EveryWayOfClosingReturnsToTheCaller) {
     const std::function<void(Form4&)> closers[] = {
         [](Form4& f) { f.Command1->click(); },
-        [](Form4& f) { Click(f.Label2); },
+        [](Form4& f) { QTest::mouseClick(f.Label2, Qt::LeftButton, {}, QPoint(3, 3)); },
         [](Form4& f) { f.close(); },
     };
     for (const auto& close : closers) {

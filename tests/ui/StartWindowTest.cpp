@@ -2,7 +2,6 @@
 // hovering the genres and choosing one.
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "app/QtText.h"
@@ -14,22 +13,6 @@ using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
-
-void MoveOver(QWidget* w) {
-    const QPointF p(5, 5);
-    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Click(QWidget* w) {
-    const QPointF p(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
 
 TEST(StartWindow, WarnsOnlyOnAScreenNarrowerThan800) {
     struct Case {
@@ -83,18 +66,18 @@ TEST(StartWindow, HoverSwapsTheBackgroundOnceAndLabelsChooseLikePictures) {
     AppContext& ctx = h.Start();
     Form1& f = ctx.form1();
     h.SoundDouble.Played.clear();
-    MoveOver(f.pittura[0]);
+    Hover(f.pittura[0], QPoint(5, 5));
     EXPECT_TRUE(h.SoundDouble.Played.empty());
     EXPECT_TRUE(ctx.HandPointerShown());
-    MoveOver(f.pittura[3]);
-    MoveOver(f.pittura[3]);
-    MoveOver(f.pittura[0]);
+    Hover(f.pittura[3], QPoint(5, 5));
+    Hover(f.pittura[3], QPoint(5, 5));
+    Hover(f.pittura[0], QPoint(5, 5));
     EXPECT_EQ(h.SoundDouble.Played, (std::vector<std::string>{"03", "00"}));
     EXPECT_EQ(f.LastHoveredGenre, 0);
-    MoveOver(f.Surface);
+    Hover(f.Surface, QPoint(5, 5));
     EXPECT_FALSE(ctx.HandPointerShown());
 
-    Click(f.Label3[3]);
+    QTest::mouseClick(f.Label3[3], Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(h.G.GenreIndex, 3);
     ASSERT_NE(ctx.Form2IfLoaded(), nullptr);
     EXPECT_TRUE(ctx.form2().isVisible());
@@ -123,7 +106,7 @@ TEST(StartWindow, GenrePicturesFillTheirFramesAndTheHoveredOneIsTheBackground) {
     // hovered one's.
     EXPECT_EQ(QColor(f.Surface->Pixel(10, 10)), colours[0]);
     EXPECT_EQ(QColor(f.Surface->Pixel(70, 10)), QColor(192, 192, 192));
-    MoveOver(f.pittura[4]);
+    Hover(f.pittura[4], QPoint(5, 5));
     EXPECT_EQ(QColor(f.Surface->Pixel(10, 10)), colours[4]);
 }
 
@@ -131,7 +114,7 @@ TEST(StartWindow, WithSoundOffNoSoundIsPlayed) {
     UiHarness h;
     h.Dir.Write("velmora.ini", "Nome=PIPPO\r\nSuono=0\r\n");
     AppContext& ctx = h.Start();
-    MoveOver(ctx.form1().pittura[2]);
+    Hover(ctx.form1().pittura[2], QPoint(5, 5));
     EXPECT_TRUE(h.SoundDouble.Played.empty());
     EXPECT_EQ(ctx.form1().Text1->text(), "PIPPO");
 }
@@ -142,7 +125,7 @@ TEST(StartWindow, ButtonsAndBannerOpenTheirTargets) {
     Form1& f = ctx.form1();
     f.Command2->click();
     f.Command3->click();
-    Click(f.Picture2);
+    QTest::mouseClick(f.Picture2, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(h.DesktopDouble.Calls.size(), 3u);
     EXPECT_EQ(h.DesktopDouble.Calls[0].Target, "Velmora.htm");
     EXPECT_EQ(h.DesktopDouble.Calls[1].Target, "mwb.htm");
@@ -167,7 +150,7 @@ TEST(StartWindow, ComingBackStoresTheNameInCapitalsEvenWhenTheBoxHoldsItAlready)
     {
         MessageAnswerer answers(ctx);
         ctx.form2().Indietro->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return ctx.Form2IfLoaded() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.Form2IfLoaded() == nullptr; }));
     }
     EXPECT_EQ(ctx.ActiveForm(), static_cast<FormWindow*>(&f));
     EXPECT_EQ(f.Text1->text(), "pippo");

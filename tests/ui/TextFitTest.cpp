@@ -198,7 +198,7 @@ TEST_P(TextFitAt, AboutWindowWithItsNoticeWithoutAScrollBar) {
     game.about->trigger();
     Form3& about = *h.Ctx->Form3IfLoaded();
     EXPECT_EQ(Lines(ClippedIn(&about)), "");
-    ASSERT_TRUE(WaitUntil([&] { return about.Text1->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return about.Text1->isVisible(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(about.Text1->verticalScrollBar()->maximum(), 0)
         << "the notice needs a scroll bar: " << about.Text1->toPlainText().toStdString();

@@ -2,7 +2,6 @@
 // window's own handler, and the repaint of a drag.
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -100,16 +99,12 @@ TEST(WindowLayer, AMoveDuringADragRepaintsOnlyTheTilesRectangles) {
     while (h.G.RemainingLetters[p - 1] == ' ')
         ++p;
     const Anchor a = PoolBoxAnchor(p);
-    auto send = [&](QEvent::Type type, QPointF p) {
-        QMouseEvent e(type, p, f.Surface->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(f.Surface, &e);
-    };
-    send(QEvent::MouseButtonPress, QPointF(a.X, a.Y - 40));
-    send(QEvent::MouseMove, QPointF(100, 300));
+    QTest::mousePress(f.Surface, Qt::LeftButton, {}, QPoint(a.X, a.Y - 40));
+    QTest::mouseMove(f.Surface, QPoint(100, 300));
     QCoreApplication::processEvents();
     PaintRecorder recorder;
     f.Surface->installEventFilter(&recorder);
-    send(QEvent::MouseMove, QPointF(160, 340));
+    QTest::mouseMove(f.Surface, QPoint(160, 340));
     QCoreApplication::processEvents();
     f.Surface->removeEventFilter(&recorder);
 

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
@@ -43,19 +42,6 @@ public slots:
 private:
     std::uint16_t port_;
 };
-
-namespace {
-
-void Click(QWidget* w) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const QPointF at(3, 3);
-        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-}
-
-} // namespace
 
 TEST(GameToWorldTable, RecordsWindowLinkPutsTheResultIntoTheTable) {
     TempDir dir;
@@ -104,7 +90,7 @@ TEST(GameToWorldTable, RecordsWindowLinkPutsTheResultIntoTheTable) {
         ASSERT_TRUE(f->Label7->isEnabled()) << "rank 1 of an empty table";
         f->Text1->setText("100% vero!");
         f->Text2->setText("a&Punti=999999");
-        Click(f->Label7);
+        QTest::mouseClick(f->Label7, Qt::LeftButton, {}, QPoint(3, 3));
         clicked = true;
         f->Unload();
     });
