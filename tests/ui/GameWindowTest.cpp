@@ -117,6 +117,19 @@ TEST_F(GameWindow, PressPicksTheLetterOfItsHitArea) {
     EXPECT_EQ(f.Picture2->pos(), QPoint(0, 126));
 }
 
+TEST_F(GameWindow, PressLeftOfThePoolPicksNothing) {
+    // A position left of the first column names no pool box: nothing is
+    // read before the pool's first letter, nothing is picked up or played.
+    Form2& f = StartGame("a\\ROBOT\\x\r\n");
+    const size_t sounds = h.SoundDouble.Played.size();
+    QTest::mousePress(f.Surface, Qt::LeftButton, {}, QPoint(-1, 150));
+    EXPECT_EQ(h.G.DragIndex, 0);
+    EXPECT_EQ(h.SoundDouble.Played.size(), sounds);
+    EXPECT_EQ(h.SoundDouble.Beeps, 0);
+    EXPECT_FALSE(f.Picture2->isVisible());
+    QTest::mouseRelease(f.Surface, Qt::LeftButton, {}, QPoint(-1, 150));
+}
+
 TEST_F(GameWindow, CorrectDropIsPaintedAndScored) {
     Form2& f = StartGame("a\\ROBOTTINO\\x\r\n");
     ASSERT_EQ(h.G.HelpPercent, 1);
