@@ -52,11 +52,14 @@ void Click(QWidget* w) {
 
 // The names in the program directory that belong to the records file
 // (the file itself and any temporary left beside it).
+// The records file and whatever a save left beside it; the lock file that
+// saves share stays by design and is not listed.
 std::vector<std::string> RecordsFiles(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("velmora.sco", 0) == 0)
-            names.push_back(e.path().filename().string());
+        if (const std::string name = e.path().filename().string();
+            name.rfind("velmora.sco", 0) == 0 && name != "velmora.sco.lock")
+            names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
 }
