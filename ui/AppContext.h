@@ -54,6 +54,12 @@ public:
     // A genre whose section holds no name is reported once a run (bit g for genre g).
     unsigned EmptyGenresWarned = 0;
 
+    // Writes the settings file (SaveSettings); the first save of a run that
+    // fails is reported in a message, later ones are not.
+    void SaveSettingsOrSay();
+    bool SettingsSaveWarned = false;
+    static const char* const SettingsSaveFailedMessage; // Windows-1252
+
     // The window in front as the game sees it. The game keeps its own order
     // of windows: showing one brings it forward, closing the front one
     // uncovers and activates the one beneath; the desktop's own activation
