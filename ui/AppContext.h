@@ -51,7 +51,8 @@ public:
 
     // The missing word list is reported once a run.
     bool WordListWarned = false;
-    // A genre whose section holds no name is reported once a run (bit g for genre g).
+    // A genre whose boards stay empty (its section holds no name, or none
+    // that fits the screen) is reported once a run (bit g for genre g).
     unsigned EmptyGenresWarned = 0;
 
     // Writes the settings file (SaveSettings); the first save of a run that
