@@ -47,6 +47,14 @@ private:
     int fd_ = -1;
 };
 
+// Enters a result and writes the table as it stands, as a save that holds
+// the lock (or another game's) does once it has read the table.
+void Store(RecordsTable& table, const FileLookup& files, const std::string& name, std::int32_t points) {
+    EnterResult(table, name, points, "Digimon");
+    SortRecords(table);
+    ASSERT_TRUE(WriteRecordsFile(table, files));
+}
+
 std::vector<std::pair<std::string, std::int32_t>> Saved(const FileLookup& files) {
     RecordsTable table;
     EXPECT_EQ(ReadRecordsFile(table, files), RecordsRead::Read);
@@ -108,9 +116,7 @@ TEST(RecordsLock, ASaveWaitsForTheOtherAndKeepsItsResult) {
     TempDir dir;
     DirectoryFileLookup files;
     RecordsTable other;
-    EnterResult(other, "EARLIER", 300, "Digimon");
-    SortRecords(other);
-    ASSERT_TRUE(WriteRecordsFile(other, files));
+    Store(other, files, "EARLIER", 300);
 
     auto holder = std::make_unique<OtherGame>(dir.Path() / "velmora.sco.lock");
     RecordsTable mine;
@@ -119,9 +125,7 @@ TEST(RecordsLock, ASaveWaitsForTheOtherAndKeepsItsResult) {
     });
     EXPECT_EQ(save.wait_for(300ms), std::future_status::timeout);
     // The other game enters its result meanwhile, then lets go.
-    EnterResult(other, "OTHER", 900, "Digimon");
-    SortRecords(other);
-    ASSERT_TRUE(WriteRecordsFile(other, files));
+    Store(other, files, "OTHER", 900);
     holder->Release();
     const RecordsUpdate u = save.get();
     EXPECT_FALSE(u.SaveFailed);
@@ -149,9 +153,7 @@ TEST(RecordsLock, WithoutTheLockTheFileIsNotWritten) {
         TempDir dir;
         DirectoryFileLookup files;
         RecordsTable old;
-        EnterResult(old, "OLD", 300, "Digimon");
-        SortRecords(old);
-        ASSERT_TRUE(WriteRecordsFile(old, files));
+        Store(old, files, "OLD", 300);
         const std::string before = dir.Read("velmora.sco");
         const fs::path lockFile = dir.Path() / "velmora.sco.lock";
         std::optional<OtherGame> holder;
