@@ -137,7 +137,7 @@ TEST(SavePlaces, AnythingButAnOrdinaryFileIsLeftAsItStandsAndTheSaveFails) {
          },
          true},
     };
-    bool devicesKept = true;
+    bool devicesKept = true, devicesTried = false;
     for (const Save& save : Saves) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(save.what) + " over " + c.what);
@@ -158,10 +158,10 @@ TEST(SavePlaces, AnythingButAnOrdinaryFileIsLeftAsItStandsAndTheSaveFails) {
             std::vector<std::string> here = Listing(dir.Path());
             std::erase(here, std::string(save.name) + ".lock");
             EXPECT_EQ(here, (std::vector<std::string>{"elsewhere", save.name}));
-            if (c.needsDevices && StateOf(other) != beforeOther)
-                devicesKept = false;
-            if (c.needsDevices && StateOf(place) != before)
-                devicesKept = false;
+            if (c.needsDevices) {
+                devicesTried = true;
+                devicesKept = devicesKept && StateOf(place) == before && StateOf(other) == beforeOther;
+            }
         }
     }
 
@@ -169,6 +169,10 @@ TEST(SavePlaces, AnythingButAnOrdinaryFileIsLeftAsItStandsAndTheSaveFails) {
     // player might leave it; tried only once the test's own devices have
     // been left alone, so that a fault here can never replace it.
     ASSERT_TRUE(devicesKept);
+    if (!devicesTried) {
+        std::printf("note: without a device of the test's own, /dev/null is not tried\n");
+        return;
+    }
     for (const Save& save : Saves) {
         SCOPED_TRACE(std::string(save.what) + " over a link to /dev/null");
         TempDir dir;
