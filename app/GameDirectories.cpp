@@ -6,6 +6,12 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/DirectoryFileLookup.h"
+#include "core/FileBounds.h"
+#include "core/Records.h"
+#include "core/Settings.h"
+#include "core/TextFile.h"
+
 namespace fs = std::filesystem;
 
 namespace velmora {
@@ -59,9 +65,34 @@ GameDirectories FindGameDirectories(const fs::path& executableDir, const fs::pat
     return dirs;
 }
 
+void CarryOverPlayerFiles(const GameDirectories& dirs) {
+    std::error_code ec;
+    if (dirs.Player == dirs.Content || fs::equivalent(dirs.Player, dirs.Content, ec))
+        return;
+    const DirectoryFileLookup content(dirs.Content), player(dirs.Player);
+    const struct {
+        const char* name;
+        std::size_t maxBytes;
+    } files[] = {{SettingsFileName, MaxSettingsBytes}, {RecordsFileName, MaxRecordsBytes}};
+    for (const auto& file : files) {
+        if (player.Find(file.name))
+            continue;
+        const std::optional<fs::path> old = content.Find(file.name);
+        if (!old)
+            continue;
+        if (const std::optional<std::string> bytes = ReadFileBytes(*old, file.maxBytes))
+            // Created only where nothing stands: a file the player's
+            // directory got meanwhile, or anything else there, is kept.
+            CreateFileBytes(ResolveForWriting(player, file.name), *bytes);
+    }
+}
+
 GameDirectories FindGameDirectories() {
-    return FindGameDirectories(FromQt(QCoreApplication::applicationDirPath()),
-                               DataHome(std::getenv("XDG_DATA_HOME"), FromQt(QDir::homePath())));
+    const GameDirectories dirs =
+        FindGameDirectories(FromQt(QCoreApplication::applicationDirPath()),
+                            DataHome(std::getenv("XDG_DATA_HOME"), FromQt(QDir::homePath())));
+    CarryOverPlayerFiles(dirs);
+    return dirs;
 }
 
 } // namespace velmora

@@ -44,8 +44,17 @@ std::filesystem::path DataHome(const char* xdgDataHome, const std::filesystem::p
 // directory ($XDG_DATA_HOME, by default ~/.local/share).
 GameDirectories FindGameDirectories(const std::filesystem::path& executableDir,
                                     const std::filesystem::path& dataHome);
+// When the player's files have a directory of their own, each of
+// velmora.ini and velmora.sco that it lacks is copied there, bytes as they
+// are, from beside the content (where a game that kept them there left
+// them); the originals stay. What the player's directory already holds is
+// never replaced, and a file beside the content that the game could not read
+// (not an ordinary file, beyond its size bound) is not copied.
+void CarryOverPlayerFiles(const GameDirectories& dirs);
+
 // The same for this process: its executable's directory, XDG_DATA_HOME and
-// the home directory.
+// the home directory; the player's old files are carried over
+// (CarryOverPlayerFiles).
 GameDirectories FindGameDirectories();
 
 } // namespace velmora

@@ -47,6 +47,19 @@ void AdvanceBoardBudget(GameGlobals& g) {
     g.HelpPercent = static_cast<std::int16_t>(help < 2 ? 1 : help);
 }
 
+bool FitsScreenWidth(std::size_t length, float screenWidthPixels, float image1Right) {
+    const float perLetter = (screenWidthPixels - image1Right) / static_cast<float>(length);
+    return perLetter >= 32.0f; // false for NaN too
+}
+
+bool HasNameThatFits(const CandidateTable& table, float screenWidthPixels, float image1Right) {
+    const int count = table.CandidateCount < 0 ? 0 : std::min(table.CandidateCount, MaxCandidates);
+    return std::any_of(
+        table.CandidateNames.begin(), table.CandidateNames.begin() + count, [&](const std::string& name) {
+            return !name.empty() && FitsScreenWidth(name.size(), screenWidthPixels, image1Right);
+        });
+}
+
 void ComposeBoard(GameGlobals& g, CandidateTable& table, RandomSource& random, const Clock& clock,
                   float screenWidthPixels, float image1Right) {
     for (int i = 0; i < RowsCleared; ++i) {
@@ -69,10 +82,9 @@ void ComposeBoard(GameGlobals& g, CandidateTable& table, RandomSource& random, c
         const std::string& name = table.CandidateNames[k];
         if (name.empty())
             continue;
-        const int length = static_cast<int>(name.size());
-        const float perLetter = (screenWidthPixels - image1Right) / static_cast<float>(length);
-        if (!(perLetter >= 32.0f))
+        if (!FitsScreenWidth(name.size(), screenWidthPixels, image1Right))
             continue;
+        const int length = static_cast<int>(name.size());
 
         const int n = ++g.NameCount;
         total += length;

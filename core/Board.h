@@ -3,6 +3,7 @@
 // geometry, in pixels of the game window's client area. The rules of play
 // and the scoring are core/PlayBoard.h's.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,14 @@ void AdvanceBoardBudget(GameGlobals& g);
 // names are emptied in the table. image1Right is Image1(0).Left + Width.
 void ComposeBoard(GameGlobals& g, CandidateTable& table, RandomSource& random, const Clock& clock,
                   float screenWidthPixels, float image1Right);
+
+// The width rule: a name of `length` characters comes on a board only when
+// the room from image1Right to the screen's right edge gives each of its
+// letters at least 32 pixels (worked in single precision).
+bool FitsScreenWidth(std::size_t length, float screenWidthPixels, float image1Right);
+
+// Whether the table holds a name (not empty) that the width rule admits.
+bool HasNameThatFits(const CandidateTable& table, float screenWidthPixels, float image1Right);
 
 struct Anchor {
     int X = 0;

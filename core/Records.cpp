@@ -4,6 +4,7 @@
 
 #include "core/DirectoryFileLookup.h"
 #include "core/FileBounds.h"
+#include "core/SaveLock.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
 
@@ -158,14 +159,20 @@ std::string RecordRow(const RecordsTable& table, int r, std::string_view thousan
 
 RecordsUpdate UpdateRecordsTable(RecordsTable& table, const FileLookup& files, bool newResult,
                                  const std::string& playerName, std::int32_t score,
-                                 const std::string& genreName) {
+                                 const std::string& genreName, std::chrono::milliseconds lockWait) {
     RecordsUpdate update;
-    update.ReadStatus = ReadRecordsFile(table, files);
     if (newResult) {
+        // Read, merge and write under the lock: a game saving at the same
+        // moment finishes first, and its result is in the table read here.
+        const SaveLock lock(ResolveForWriting(files, RecordsFileName), lockWait);
+        update.ReadStatus = ReadRecordsFile(table, files);
         EnterResult(table, playerName, score, genreName);
         SortRecords(table);
         // Writing over a file that could not be read would lose its results.
-        update.SaveFailed = update.ReadStatus == RecordsRead::Unreadable || !WriteRecordsFile(table, files);
+        update.SaveFailed =
+            !lock.Held() || update.ReadStatus == RecordsRead::Unreadable || !WriteRecordsFile(table, files);
+    } else {
+        update.ReadStatus = ReadRecordsFile(table, files);
     }
     const int rank = FindRank(table, playerName, score);
     update.RankFound = rank != 0;

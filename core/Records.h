@@ -2,6 +2,7 @@
 // The table of the 50 best results and its file velmora.sco.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,12 +63,19 @@ struct RecordsUpdate {
     bool SaveFailed = false; // a result was to be saved and the file was not written
 };
 
+// How long a save waits for another game's save of the same file.
+inline constexpr std::chrono::milliseconds RecordsLockWait{10000};
+
 // Reads the file; with newResult enters the result, sorts and writes the
-// file back; then finds the rank of (playerName, score). A file that exists
-// but cannot be read is never overwritten: the result stays in memory only
-// and SaveFailed is set.
+// file back; then finds the rank of (playerName, score). A save holds the
+// records' lock (SaveLock, core/SaveLock.h) from its read to its rename, so
+// that a result another game enters meanwhile is read and kept; without the
+// lock within lockWait the file is not written. A file that exists but
+// cannot be read is never overwritten. In both cases the result stays in
+// memory only and SaveFailed is set.
 RecordsUpdate UpdateRecordsTable(RecordsTable& table, const FileLookup& files, bool newResult,
                                  const std::string& playerName, std::int32_t score,
-                                 const std::string& genreName);
+                                 const std::string& genreName,
+                                 std::chrono::milliseconds lockWait = RecordsLockWait);
 
 } // namespace velmora

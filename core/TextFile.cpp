@@ -105,57 +105,110 @@ pid_t TemporaryOwner(const std::string& name, const std::string& target) {
 
 } // namespace
 
-void RemoveStaleTemporaries(const fs::path& path) {
-    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    const std::string target = path.filename().string();
+std::optional<fs::path> SaveTarget(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? std::optional<fs::path>(path) : std::nullopt;
+    fs::path target = path;
+    if (S_ISLNK(info.st_mode)) {
+        // A link to nowhere, or one that loops, leads to no file to replace.
+        std::error_code ec;
+        target = fs::canonical(path, ec);
+        if (ec || ::lstat(target.c_str(), &info) != 0)
+            return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    return target;
+}
+
+namespace {
+
+// True for a temporary that a save of this user could have left: an
+// ordinary file, not a link, with no other name.
+bool LooksOwnTemporary(const fs::path& p) {
+    struct stat info {};
+    return ::lstat(p.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+           info.st_nlink == 1;
+}
+
+void RemoveStaleTemporariesOf(const fs::path& target) {
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string name = target.filename().string();
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t owner = TemporaryOwner(it->path().filename().string(), target);
+        const pid_t owner = TemporaryOwner(it->path().filename().string(), name);
         // A save of a running game (this one included) is left alone.
         if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
             continue;
-        std::error_code ignored;
-        if (it->is_regular_file(ignored))
-            fs::remove(it->path(), ignored);
+        if (LooksOwnTemporary(it->path()))
+            ::unlink(it->path().c_str());
     }
 }
 
+// Writes the bytes to a new temporary beside target, synced, with the given
+// mode (none: the default); false, and no temporary left, on failure.
+bool WriteTemporary(const fs::path& target, std::string_view bytes, const struct stat* mode,
+                    fs::path& temporary) {
+    const int fd = CreateTemporary(target, temporary);
+    if (fd < 0)
+        return false;
+    bool ok = mode == nullptr || ::fchmod(fd, mode->st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, bytes);
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const fs::path& path) {
+    // Where nothing but an ordinary file can be saved to, no save made any.
+    if (std::optional<fs::path> target = SaveTarget(path))
+        RemoveStaleTemporariesOf(*target);
+}
+
 bool ReplaceFileBytes(const fs::path& path, std::string_view bytes) {
-    fs::path target = path;
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        fs::path real = fs::canonical(target, ec);
-        if (!ec)
-            target = real;
-    }
-    RemoveStaleTemporaries(target);
+    const std::optional<fs::path> found = SaveTarget(path);
+    if (!found)
+        return false;
+    const fs::path& target = *found;
+    RemoveStaleTemporariesOf(target);
     // The file is replaced by a rename, which would ignore a read-only file:
     // honour its mode explicitly, and give the new file the same one.
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
+    const bool existed = ::lstat(target.c_str(), &old) == 0;
     if (existed && ::access(target.c_str(), W_OK) != 0)
         return false;
 
     fs::path temporary;
-    const int fd = CreateTemporary(target, temporary);
-    if (fd < 0)
+    if (!WriteTemporary(target, bytes, existed ? &old : nullptr, temporary))
         return false;
-    bool ok = true;
-    if (existed && S_ISREG(old.st_mode))
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        fs::rename(temporary, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temporary, ec);
+    // The place is looked at again just before the rename: what came there
+    // in the meantime is no more replaced than what stood there before.
+    struct stat now {};
+    const bool exists = ::lstat(target.c_str(), &now) == 0;
+    if ((exists && !S_ISREG(now.st_mode)) || (!exists && errno != ENOENT) ||
+        ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         return false;
     }
     SyncDirectory(target.parent_path());
     return true;
+}
+
+bool CreateFileBytes(const fs::path& path, std::string_view bytes) {
+    fs::path temporary;
+    if (!WriteTemporary(path, bytes, nullptr, temporary))
+        return false;
+    // A link fails when anything, even a dangling link, stands at path.
+    const bool ok = ::link(temporary.c_str(), path.c_str()) == 0;
+    ::unlink(temporary.c_str());
+    if (ok)
+        SyncDirectory(path.parent_path());
+    return ok;
 }
 
 bool NextTextLine(std::string_view bytes, std::size_t& pos, std::string_view& line) {

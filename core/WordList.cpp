@@ -25,19 +25,34 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return SplitTextLines(bytes);
 }
 
-std::optional<NameLine> SplitNameLine(std::string_view line) {
-    std::size_t first = line.find('\\');
-    if (first == std::string_view::npos || first > MaxPictureFieldBytes)
-        return std::nullopt;
-    std::size_t second = line.find('\\', first + 1);
+bool IsControlByte(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+NameLineFault NameLineFaultOf(std::string_view line) {
+    const std::size_t first = line.find('\\');
+    const std::size_t second = first == std::string_view::npos ? first : line.find('\\', first + 1);
     if (second == std::string_view::npos)
+        return NameLineFault::TooFewBackslashes;
+    if (first > MaxPictureFieldBytes)
+        return NameLineFault::PictureTooLong;
+    const std::string_view name = line.substr(first + 1, second - first - 1);
+    if (TrimSpacesView(name).size() > MaxNameFieldBytes)
+        return NameLineFault::NameTooLong;
+    if (std::any_of(name.begin(), name.end(), IsControlByte))
+        return NameLineFault::NameHoldsControl;
+    return NameLineFault::None;
+}
+
+std::optional<NameLine> SplitNameLine(std::string_view line) {
+    if (NameLineFaultOf(line) != NameLineFault::None)
         return std::nullopt;
-    const std::string_view name = TrimSpacesView(line.substr(first + 1, second - first - 1));
-    if (name.size() > MaxNameFieldBytes)
-        return std::nullopt;
+    const std::size_t first = line.find('\\');
+    const std::size_t second = line.find('\\', first + 1);
     NameLine fields;
     fields.Picture = std::string(line.substr(0, first));
-    fields.Name = UpperCase(name);
+    fields.Name = UpperCase(TrimSpacesView(line.substr(first + 1, second - first - 1)));
     std::string_view description = line.substr(second + 1);
     description.remove_prefix(std::min(description.find_first_not_of(' '), description.size()));
     fields.Description = std::string(description.substr(0, MaxDescriptionBytes));

@@ -32,10 +32,22 @@ struct NameLine {
     std::string Description; // leading spaces removed
 };
 
-// Takes a name line apart; nothing when it has fewer than two backslashes or
-// when its picture or name field is beyond its bound (core/FileBounds.h). A
+// Why a name line gives no usable fields, if it does not.
+enum class NameLineFault {
+    None,
+    TooFewBackslashes, // fewer than two (an empty line included)
+    PictureTooLong,    // beyond MaxPictureFieldBytes
+    NameTooLong,       // beyond MaxNameFieldBytes
+    NameHoldsControl,  // a byte below 32 (NUL, tab, line feed...) or 127: an invisible letter
+};
+NameLineFault NameLineFaultOf(std::string_view line);
+
+// Takes a name line apart; nothing when it has a fault (NameLineFaultOf). A
 // description is cut to MaxDescriptionBytes.
 std::optional<NameLine> SplitNameLine(std::string_view line);
+
+// True for a byte below 32 or 127.
+bool IsControlByte(char c);
 
 // True when the line is a section header ("<>" and the genre's name).
 bool IsSectionHeader(std::string_view line);
@@ -44,7 +56,7 @@ enum class WordListStatus { Read, Missing, Unreadable };
 
 // Reads the section of GenreNames(GenreIndex) into the candidate tables
 // (pictures and texts into g). Only the first matching section is read; lines
-// with fewer than two backslashes are skipped; at most 501 lines are kept. A
+// with a fault (NameLineFaultOf) are skipped; at most 501 lines are kept. A
 // file beyond MaxWordListBytes is Unreadable.
 WordListStatus ReadGenreNames(GameGlobals& g, CandidateTable& table, const FileLookup& files);
 

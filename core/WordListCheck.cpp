@@ -37,6 +37,20 @@ bool IsUndefinedInCp1252(unsigned char c) {
     return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
 }
 
+// A control byte as the author would know it.
+std::string ControlByteName(unsigned char c) {
+    switch (c) {
+    case '\0':
+        return "a NUL byte (0x00)";
+    case '\t':
+        return "a tab (0x09)";
+    case '\n':
+        return "a line feed without a carriage return (the game keeps it inside the line)";
+    default:
+        return "the control character " + Hex(c);
+    }
+}
+
 // What is wrong with the bytes of one field, if anything.
 std::optional<std::string> ByteProblem(std::string_view field) {
     for (unsigned char c : field) {
@@ -174,19 +188,7 @@ private:
         Section& s = *section_;
         const std::optional<velmora::NameLine> fields = SplitNameLine(line);
         if (!fields) {
-            const std::size_t first = line.find('\\');
-            const bool twoBackslashes =
-                first != std::string::npos && line.find('\\', first + 1) != std::string::npos;
-            if (line.empty())
-                Add(number, "empty line inside a section: the game skips it");
-            else if (!twoBackslashes)
-                Add(number, "fewer than two backslashes: the game skips this line");
-            else if (first > MaxPictureFieldBytes)
-                Add(number, "the picture's name is longer than " + std::to_string(MaxPictureFieldBytes) +
-                                " bytes: the game skips this line");
-            else
-                Add(number, "the name is longer than " + std::to_string(MaxNameFieldBytes) +
-                                " bytes: the game skips this line");
+            Unusable(number, line);
             return;
         }
         if (++s.Kept > MaxCandidates) {
@@ -230,6 +232,36 @@ private:
                                 std::to_string(at->second) + ")");
         }
         Picture(number, s.Genre, fields->Picture);
+    }
+
+    // Why the game skips a line of the section.
+    void Unusable(int number, const std::string& line) {
+        const std::size_t first = line.find('\\');
+        switch (NameLineFaultOf(line)) {
+        case NameLineFault::TooFewBackslashes:
+            Add(number, line.empty() ? "empty line inside a section: the game skips it"
+                                     : "fewer than two backslashes: the game skips this line");
+            break;
+        case NameLineFault::PictureTooLong:
+            Add(number, "the picture's name is longer than " + std::to_string(MaxPictureFieldBytes) +
+                            " bytes: the game skips this line");
+            break;
+        case NameLineFault::NameTooLong:
+            Add(number, "the name is longer than " + std::to_string(MaxNameFieldBytes) +
+                            " bytes: the game skips this line");
+            break;
+        case NameLineFault::NameHoldsControl: {
+            const std::size_t second = line.find('\\', first + 1);
+            const std::string_view name = std::string_view(line).substr(first + 1, second - first - 1);
+            const unsigned char c =
+                static_cast<unsigned char>(*std::find_if(name.begin(), name.end(), IsControlByte));
+            Add(number, "the name holds " + ControlByteName(c) +
+                            ", which would be an invisible letter: the game skips this line");
+            break;
+        }
+        case NameLineFault::None:
+            break;
+        }
     }
 
     void Picture(int number, int genre, const std::string& picture) {

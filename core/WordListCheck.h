@@ -22,7 +22,9 @@ struct WordListFinding {
 // Checks the word list's bytes. Lines are counted as the game splits them (a
 // CR or a CR LF ends a line). Within the sections that the game reads (the
 // first section of each genre) it finds: lines with fewer than two
-// backslashes (empty lines included), empty names, names longer than
+// backslashes (empty lines included), names holding a control byte (NUL,
+// tab, line feed, any byte below 32, or 127), which the game skips as it
+// skips those lines, empty names, names longer than
 // LongestNameOnNarrowScreen, names standing twice in a section, fields
 // holding control characters or bytes that Windows-1252 leaves undefined,
 // text that looks UTF-8 encoded, name lines beyond the 501 the game keeps,

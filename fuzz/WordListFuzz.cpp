@@ -1,7 +1,9 @@
 // The word-list reader on any bytes, for every genre: it keeps at most
 // MaxCandidates names, each line's fields as the line rule and the
-// backslash rule give them, within their bounds.
+// backslash rule give them, within their bounds, and no name holding a
+// control byte.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -36,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(picture.find('\\') == std::string::npos);
             FUZZ_CHECK(name.find('\\') == std::string::npos);
             FUZZ_CHECK(UpperCase(name) == name && TrimSpaces(name) == name);
+            // No invisible letter: a line whose name holds a control byte is skipped.
+            FUZZ_CHECK(std::none_of(name.begin(), name.end(), IsControlByte));
             FUZZ_CHECK(text.empty() || text.front() != ' ');
             FUZZ_CHECK(name.size() <= MaxNameFieldBytes && picture.size() <= MaxPictureFieldBytes &&
                        text.size() <= MaxDescriptionBytes);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 
+#include "core/Settings.h"
 #include "ui/Accessibility.h"
 #include "ui/Form1.h"
 #include "ui/Form3.h"
@@ -13,7 +14,20 @@
 
 namespace velmora {
 
+const char* const AppContext::SettingsSaveFailedMessage =
+    "Attenzione: non \xE8 stato possibile salvare le impostazioni (il file velmora.ini), quindi il nome "
+    "del giocatore e il suono scelti non saranno ricordati al prossimo avvio.";
+
 AppContext::AppContext(GameGlobals& globals, Services& services) : g(globals), s(services) {}
+
+void AppContext::SaveSettingsOrSay() {
+    if (SaveSettings(g, s.playerFiles) || SettingsSaveWarned)
+        return;
+    // Set first: the message window takes the focus from the name box,
+    // whose focus loss saves again.
+    SettingsSaveWarned = true;
+    s.dialogs.MessageBox(SettingsSaveFailedMessage, "Velmora");
+}
 
 AppContext::~AppContext() {
     if (handShown_)

@@ -51,8 +51,15 @@ public:
 
     // The missing word list is reported once a run.
     bool WordListWarned = false;
-    // A genre whose section holds no name is reported once a run (bit g for genre g).
+    // A genre whose boards stay empty (its section holds no name, or none
+    // that fits the screen) is reported once a run (bit g for genre g).
     unsigned EmptyGenresWarned = 0;
+
+    // Writes the settings file (SaveSettings); the first save of a run that
+    // fails is reported in a message, later ones are not.
+    void SaveSettingsOrSay();
+    bool SettingsSaveWarned = false;
+    static const char* const SettingsSaveFailedMessage; // Windows-1252
 
     // The window in front as the game sees it. The game keeps its own order
     // of windows: showing one brings it forward, closing the front one

@@ -288,7 +288,7 @@ void Form1::Text1_Change() {
 }
 
 void Form1::Text1_LostFocus() {
-    SaveSettings(g(), s().playerFiles);
+    ctx_.SaveSettingsOrSay();
 }
 
 void Form1::Command1_Click() {

@@ -2,12 +2,16 @@
 // tree, an unpacked or installed game, and a read-only installation.
 
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/GameDirectories.h"
 #include "app/PlatformServices.h"
 #include "app/QtProcess.h"
+#include "core/FileBounds.h"
 #include "support/CoreDoubles.h"
 
 using namespace velmora;
@@ -105,6 +109,104 @@ TEST(GameDirectories, DataHomeFollowsXdgDataHomeOnlyWhenAbsolute) {
     for (const Case& c : cases)
         EXPECT_EQ(DataHome(c.xdg, home), c.expected) << (c.xdg ? c.xdg : "(unset)");
     EXPECT_EQ(DataHome(nullptr, fs::path()), fs::path());
+}
+
+// The player's files moved to the data directory: the old ones beside the
+// content are copied there on the first run that finds none there, and the
+// originals stay. Each case: what lies beside the content and in the data
+// directory before the run, and what the data directory holds after it
+// (nothing listed: the data directory is not made).
+TEST(GameDirectories, OldPlayerFilesBesideTheContentAreCopiedOnceToTheDataDirectory) {
+    const std::string ini = "Nome=PIPPO\r\nSuono=0\r\n", sco = "PIPPO      1200    Digimon\r\n";
+    const std::string bigSco = std::string(MaxRecordsBytes + 1, ' ');
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> content, data, expected;
+        std::function<void(const fs::path& content, const fs::path& data)> more = {};
+    };
+    const Case cases[] = {
+        {"both, to a data directory not there yet",
+         {{"velmora.ini", ini}, {"velmora.sco", sco}},
+         {},
+         {{"velmora.ini", ini}, {"velmora.sco", sco}}},
+        {"only the one the data directory lacks",
+         {{"velmora.ini", ini}, {"velmora.sco", sco}},
+         {{"velmora.ini", "Nome=NUOVO\r\nSuono=-1\r\n"}},
+         {{"velmora.ini", "Nome=NUOVO\r\nSuono=-1\r\n"}, {"velmora.sco", sco}}},
+        {"a data directory's file found by case counts",
+         {{"velmora.sco", sco}},
+         {{"VELMORA.SCO", "X"}},
+         {{"VELMORA.SCO", "X"}}},
+        {"an old file found by case, copied under the game's own name",
+         {{"Velmora.Ini", ini}},
+         {},
+         {{"velmora.ini", ini}}},
+        {"no old files: nothing made", {{"velmora.dat", "x"}}, {}, {}},
+        {"an old file beyond any real size is not carried", {{"velmora.sco", bigSco}}, {}, {}},
+        {"what is no ordinary file is not carried",
+         {},
+         {},
+         {},
+         [](const fs::path& content, const fs::path&) {
+             ASSERT_EQ(::mkfifo((content / "velmora.ini").c_str(), 0600), 0);
+             fs::create_directory(content / "velmora.sco");
+         }},
+        {"what stands in the data directory is never replaced",
+         {{"velmora.ini", ini}, {"velmora.sco", sco}},
+         {},
+         {{"velmora.sco", sco}},
+         [](const fs::path&, const fs::path& data) {
+             fs::create_directories(data);
+             ASSERT_EQ(::mkfifo((data / "velmora.ini").c_str(), 0600), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        const GameDirectories dirs{temp.Path() / "share/velmora", temp.Path() / "xdg/velmora"};
+        fs::create_directories(dirs.Content);
+        for (const auto& [name, bytes] : c.content)
+            temp.Write("share/velmora/" + name, bytes);
+        for (const auto& [name, bytes] : c.data)
+            temp.Write("xdg/velmora/" + name, bytes);
+        if (c.more)
+            c.more(dirs.Content, dirs.Player);
+        CarryOverPlayerFiles(dirs);
+
+        const auto held = [&] {
+            std::map<std::string, std::string> files;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(dirs.Player, ec))
+                if (e.is_regular_file())
+                    files[e.path().filename().string()] =
+                        temp.Read("xdg/velmora/" + e.path().filename().string());
+            return files;
+        };
+        EXPECT_EQ(held(), c.expected);
+        for (const auto& [name, bytes] : c.content) // the originals stay
+            EXPECT_EQ(temp.Read("share/velmora/" + name), bytes);
+        if (c.data.empty() && !c.more) {
+            if (c.expected.empty())
+                EXPECT_FALSE(fs::exists(dirs.Player));
+            else // made as the game makes its own: for the user alone
+                EXPECT_EQ(fs::status(dirs.Player).permissions() & fs::perms::all, fs::perms::owner_all);
+        }
+
+        // The next run finds the player's own files and leaves them.
+        std::map<std::string, std::string> later;
+        for (const auto& [name, bytes] : held()) {
+            temp.Write("xdg/velmora/" + name, "later " + name);
+            later[name] = "later " + name;
+        }
+        CarryOverPlayerFiles(dirs);
+        EXPECT_EQ(held(), later);
+    }
+
+    // Player files beside the content: nothing to carry.
+    TempDir temp;
+    temp.Write("velmora.ini", ini);
+    CarryOverPlayerFiles(GameDirectories{temp.Path(), temp.Path()});
+    EXPECT_EQ(temp.Read("velmora.ini"), ini);
 }
 
 TEST(QtProcess, OwnDirectoryIsTheContentDirectoryAndIsEnteredByItsRealName) {

@@ -333,6 +333,31 @@ TEST_F(BoardTest, WidthRuleSkipsLongNamesWithoutUsingThem) {
     EXPECT_EQ(g.BoardNames[1], "ABCDEFGHIJKLMNO");
 }
 
+// Whether a board of the genre can hold any name at all on this screen, by
+// the same width rule.
+TEST_F(BoardTest, ANameThatFitsIsOneTheWidthRuleAdmits) {
+    struct Case {
+        std::vector<std::string> names;
+        float width, right;
+        bool fits;
+    } cases[] = {
+        {{"ABCDEFGHIJKLMNOPQRS"}, 800, 186, true}, // 19 letters: 32.3 each
+        {{"ABCDEFGHIJKLMNOPQRST"}, 800, 186, false},
+        {{"ABCDEFGHIJKLMNO"}, 800, 303, true},
+        {{"ABCDEFGHIJKLMNOP"}, 800, 303, false},
+        {{std::string(200, 'A'), "", std::string(255, ' ')}, 1024, 186, false}, // blanks count
+        {{std::string(200, 'A'), "GOKU"}, 1024, 303, true},
+        {{"", ""}, 1024, 303, false},
+        {{}, 1024, 303, false},
+        {{"GOKU"}, 300, 303, false}, // no room at all
+    };
+    for (const Case& c : cases) {
+        table.CandidateCount = static_cast<int>(c.names.size());
+        std::copy(c.names.begin(), c.names.end(), table.CandidateNames.begin());
+        EXPECT_EQ(HasNameThatFits(table, c.width, c.right), c.fits) << c.names.size() << " " << c.width;
+    }
+}
+
 TEST_F(BoardTest, SevenNamesEndTheChoosing) {
     Candidates({"A", "B", "C", "D", "E", "F", "G", "H", "I"});
     g.LetterLimit = 100;

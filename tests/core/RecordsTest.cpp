@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,7 +222,8 @@ TEST_F(RecordsTest, NoFileAndAResultCreatesTheFile) {
     EXPECT_EQ(u.Rank, 1);
     EXPECT_FALSE(u.SaveFailed);
     EXPECT_EQ(dir.Read("velmora.sco"), Lines({"MARIO      1200    Digimon"}, 49));
-    EXPECT_EQ(DirectoryListing(dir.Path()), std::vector<std::string>{"velmora.sco"}); // no temporary left
+    // No temporary left; the saves' lock file stays.
+    EXPECT_EQ(DirectoryListing(dir.Path()), (std::vector<std::string>{"velmora.sco", "velmora.sco.lock"}));
 }
 
 TEST_F(RecordsTest, TiedNewResultComesBelowTheOldOne) {
@@ -319,7 +322,7 @@ TEST_F(RecordsTest, SaveReplacesTheFileFoundByCase) {
     dir.Write("VELMORA.SCO", Lines({"OLD        10      G"}, 49));
     fs::permissions("VELMORA.SCO", fs::perms::owner_read | fs::perms::owner_write);
     UpdateRecordsTable(table, files, true, "NEW", 20, "G");
-    EXPECT_EQ(DirectoryListing(dir.Path()), std::vector<std::string>{"VELMORA.SCO"});
+    EXPECT_EQ(DirectoryListing(dir.Path()), (std::vector<std::string>{"VELMORA.SCO", "VELMORA.SCO.lock"}));
     EXPECT_EQ(dir.Read("VELMORA.SCO").substr(0, 22), "NEW        20      G\r\n");
     EXPECT_EQ(fs::status("VELMORA.SCO").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -433,4 +436,48 @@ TEST_F(RecordsTest, OnlyStaleTemporariesOfTheFileArePutAway) {
                                      "note.txt"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(DirectoryListing(dir.Path()), kept);
+}
+
+// The clean-up takes only what a save of this game could have left: an
+// ordinary file of this user with no other name, of the real file's
+// pattern, beside the real file that a link leads to.
+TEST_F(RecordsTest, StaleCleanUpTakesOnlyWhatASaveCouldHaveMade) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".tmp" + std::to_string(gone) + "-";
+    fs::create_directory("real");
+    dir.Write("real/x.sco", Lines({"OLD        10      G"}, 49));
+    ASSERT_EQ(::symlink("real/x.sco", "velmora.sco"), 0);
+    dir.Write("real/keep.txt", "k");
+
+    dir.Write("real/x.sco" + stale + "0", "x");  // left by a killed save: removed
+    dir.Write("velmora.sco" + stale + "0", "x"); // beside the link, not the file
+    ASSERT_EQ(::symlink("keep.txt", ("real/x.sco" + stale + "1").c_str()), 0);   // a link
+    ASSERT_EQ(::link("real/keep.txt", ("real/x.sco" + stale + "2").c_str()), 0); // a second name
+    fs::create_directory("real/x.sco" + stale + "3");                            // a directory
+    std::vector<std::string> kept = {"keep.txt", "x.sco", "x.sco" + stale + "1", "x.sco" + stale + "2",
+                                     "x.sco" + stale + "3"};
+    if (::geteuid() == 0) {
+        dir.Write("real/x.sco" + stale + "4", "x"); // another user's
+        ASSERT_EQ(::chown(("real/x.sco" + stale + "4").c_str(), 65534, 65534), 0);
+        kept.push_back("x.sco" + stale + "4");
+    } else {
+        std::printf("note: not the superuser: no file of another user can be made, that case is not tried\n");
+    }
+    std::sort(kept.begin(), kept.end());
+
+    ASSERT_EQ(ReadRecordsFile(table, files), RecordsRead::Read);
+    EXPECT_EQ(DirectoryListing("real"), kept);
+    EXPECT_TRUE(dir.Exists("velmora.sco" + stale + "0"));
+    EXPECT_EQ(dir.Read("real/keep.txt"), "k");
+
+    // Where a FIFO stands no save makes a temporary: none is taken.
+    fs::remove("velmora.sco");
+    ASSERT_EQ(::mkfifo("velmora.sco", 0600), 0);
+    ReadRecordsFile(table, files);
+    UpdateRecordsTable(table, files, true, "NEW", 20, "G");
+    EXPECT_TRUE(dir.Exists("velmora.sco" + stale + "0"));
+    EXPECT_TRUE(fs::is_fifo("velmora.sco"));
 }

@@ -13,6 +13,7 @@ namespace velmora {
 namespace {
 
 using testing::TempDir;
+using namespace std::string_literals;
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string out;
@@ -76,6 +77,11 @@ TEST(WordListCheck, FindsEveryFaultOfABrokenList) {
                                  "root.gif\\Vikemon\\x",              // 24: fine
                                  "<>Personaggi vari",                 // 25
                                  "root.gif\\Pippo\\x",                // 26: fine
+                                 "root.gif\\Pi\tppo\\x",              // 27
+                                 "root.gif\\Ze"s + '\0' + "ro\\x",    // 28
+                                 "root.gif\\\x01Uno\\x",              // 29
+                                 "root.gif\\Del\x7F\\x",              // 30
+                                 "root.gif\\ \x1F \\x",               // 31
                              }));
 
     struct Expected {
@@ -100,7 +106,13 @@ TEST(WordListCheck, FindsEveryFaultOfABrokenList) {
         {19, {"\"Pokemon vecchi\" has no usable name"}},
         {20, {"empty name"}},
         {20, {"no help picture"}},
-        {22, {"the name", "line feed"}},
+        {21, {"\"Digimon\" has no usable name"}},
+        {22, {"the name", "line feed", "skips this line"}},
+        {27, {"the name holds a tab (0x09)", "skips this line"}},
+        {28, {"the name holds a NUL byte (0x00)", "skips this line"}},
+        {29, {"the name holds the control character 0x01", "skips this line"}},
+        {30, {"the name holds the control character 0x7F", "skips this line"}},
+        {31, {"the name holds the control character 0x1F", "skips this line"}},
     };
     const std::vector<WordListFinding> findings =
         CheckWordList(dir.Read("velmora.dat"), DirectoryFileLookup());

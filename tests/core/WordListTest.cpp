@@ -8,6 +8,7 @@
 
 using namespace velmora;
 using velmora::testing::TempDir;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,9 +49,9 @@ TEST(SplitNameLine, Fields) {
     EXPECT_EQ(f->Picture, " pic 1.gif ");
     EXPECT_EQ(f->Name, "SON GOKU");
     EXPECT_EQ(f->Description, "Un saiyan \\ forte\\ ");
-    f = SplitNameLine("\\\t vegeta\t\\");
+    f = SplitNameLine("\\\xA0 vegeta\xA0\\");
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->Name, "\t VEGETA\t"); // only spaces are trimmed
+    EXPECT_EQ(f->Name, "\xA0 VEGETA\xA0"); // only spaces are trimmed
     EXPECT_EQ(f->Description, "");
     EXPECT_FALSE(SplitNameLine("one\\backslash"));
     EXPECT_FALSE(SplitNameLine(""));
@@ -89,7 +90,16 @@ TEST_F(WordListTest, SectionsTable) {
          {"GOKU"}},
         {"an empty name field is read", "<>Dragon Ball\r\na\\  \\d\r\nb\\GOKU\\d\r\n", {"", "GOKU"}},
         {"CR-only file", "<>Dragon Ball\ra\\GOKU\\d\rb\\GOHAN\\d\r", {"GOKU", "GOHAN"}},
-        {"bare LF inside a line", "<>Dragon Ball\r\na\\GO\nKU\\d\ne\r\n", {"GO\nKU"}},
+        {"bare LF inside a line: kept in a description, a name's skips the line",
+         "<>Dragon Ball\r\na\\GOKU\\d\ne\r\nb\\GO\nHAN\\d\r\n",
+         {"GOKU"}},
+        {"a name holding a tab, a NUL, a control byte or DEL is skipped",
+         "<>Dragon Ball\r\na\\GO\tKU\\d\r\nb\\"s + '\0' + "X\\d\r\nc\\\x01Y\\d\r\nd\\Z\x7F\\d\r\n" +
+             "e\\ \x1F \\d\r\nf\\\tGOTEN\\d\r\ng\\GOHAN\\d\r\n",
+         {"GOHAN"}},
+        {"control bytes outside the name keep the line, bytes from 32 on are letters",
+         "<>Dragon Ball\r\na\tb.gif\\~GOKU~\\de\tsc\x01\r\n",
+         {"~GOKU~"}},
         {"no line end at the end", "<>Dragon Ball\r\na\\GOKU\\d", {"GOKU"}},
         {"a name line twice", "<>Dragon Ball\r\na\\GOKU\\d\r\na\\GOKU\\d\r\n", {"GOKU", "GOKU"}},
     };

@@ -2,7 +2,8 @@
 # An installed game (cmake --install into a scratch prefix) lays out only
 # what it should where it should, and played under Xvfb from outside with
 # its content directory read-only, it completes a board and keeps the
-# game's result in the player's data directory, not beside the program.
+# game's result in the player's data directory, not beside the program,
+# with the name and the results that an earlier copy kept beside it.
 # The installed word list is replaced by one whose names repeat a single
 # letter, so that every drop the test makes is right.
 # Arguments: the build directory, a scratch folder.
@@ -27,6 +28,12 @@ stray=$(cd "$prefix" && find . -type f | grep -v -E '^\./(games/velmora|share/(v
 echo "installed: $(cd "$prefix" && find . -type f | wc -l) files under games/ and share/"
 
 printf '<>Dragon Ball\r\nx.gif\\OOO\\Uno\r\ny.gif\\OOOO\\Due\r\nz.gif\\OO OO\\Tre\r\n' >"$content/velmora.dat"
+# A player's files that an earlier, writable copy kept beside the content:
+# the first run copies them into the data directory and leaves them.
+printf 'Nome=vecchio\r\nSuono=0\r\n' >"$content/velmora.ini"
+printf 'NONNA      3       Digimon\r\n' >"$content/velmora.sco"
+cp "$content/velmora.ini" "$work/old.ini"
+cp "$content/velmora.sco" "$work/old.sco"
 home=$work/home
 data=$work/xdg-data
 mkdir -p "$home"
@@ -53,10 +60,15 @@ screenshot "$work/records.png"
 sco=$data/velmora/velmora.sco
 [ -f "$sco" ] || fail "no velmora.sco in the player's data directory $data/velmora"
 first=$(head -n1 "$sco" | tr -d '\r')
-[[ $first =~ ^ANONIMO\ {4}([0-9]+)\ +Dragon\ Ball$ ]] || fail "velmora.sco starts with: $first"
+[[ $first =~ ^VECCHIO\ {4}([0-9]+)\ +Dragon\ Ball$ ]] || fail "velmora.sco starts with: $first"
 [ "${BASH_REMATCH[1]}" -gt 0 ] || fail "the result has no points: $first"
+second=$(sed -n 2p "$sco" | tr -d '\r')
+[ "$second" = "NONNA      3       Digimon" ] || fail "the old result is not kept: line 2 is $second"
 [ "$(wc -l <"$sco")" -eq 50 ] || fail "velmora.sco has $(wc -l <"$sco") lines"
-[ -z "$(ls -A "$content" | grep -i -e '\.ini$' -e '\.sco$' -e '\.tmp')" ] || fail "files written beside the program"
+grep -qi '^Nome=vecchio' "$data/velmora/velmora.ini" || fail "the old name is not kept: $(head -n1 "$data/velmora/velmora.ini")"
+cmp -s "$content/velmora.ini" "$work/old.ini" && cmp -s "$content/velmora.sco" "$work/old.sco" ||
+    fail "the old files beside the program changed"
+[ -z "$(ls -A "$content" | grep -i -e '\.tmp' -e '\.lock$')" ] || fail "files written beside the program"
 click_in "$records" 490 172
 echo "result kept in the player's data directory: $first"
 echo "PASS"

@@ -203,3 +203,64 @@ TEST(EmptyGenre, AWordListWithoutNamesForTheGenreIsSaidOnceAndThePlayerGoesBack)
     EXPECT_EQ(h.G.NameCount, 1);
     EXPECT_EQ(h.DialogsDouble.Messages.size(), 1u);
 }
+
+// A genre whose names are all too long for the screen's width rule gives an
+// empty board: that is said once too, as for a genre without names. Each
+// case: the screen's width, the section's lines, and the message expected on
+// the first and the second board of a game (the second has the help buttons
+// moved right, so it admits shorter names only).
+TEST(EmptyGenre, NamesAllTooLongForTheScreenAreSaidOnce) {
+    const std::string said =
+        "Velmora : nell'elenco dei personaggi (il file velmora.dat) i nomi per il genere "
+        "Dragon Ball sono tutti troppo lunghi per la larghezza di questo schermo, quindi "
+        "non ci sono parole da indovinare. Scegli un altro genere (Scelta altro Genere, "
+        "tasto F2).";
+    std::string blanks;
+    while (blanks.size() < MaxNameFieldBytes)
+        blanks += blanks.size() % 2 == 0 ? "A" : " ";
+    struct Case {
+        const char* what;
+        int screenWidth;
+        std::string lines;
+        bool firstSays, secondSays;
+    };
+    const Case cases[] = {
+        {"200 letters", 1024, "a\\" + std::string(200, 'A') + "\\d\r\n", true, false},
+        {"255 characters with blanks", 1024, "a\\" + blanks + "\\d\r\n", true, false},
+        {"an empty name and a long one", 1024, "a\\  \\d\r\nb\\" + std::string(200, 'B') + "\\d\r\n", true,
+         false},
+        {"20 letters on an 800-pixel screen", 800, "a\\" + std::string(20, 'C') + "\\d\r\n", true, false},
+        {"24 letters: the first board only", 1024, "a\\" + std::string(24, 'D') + "\\d\r\n", false, true},
+        {"a name that fits beside a long one", 1024, "a\\" + std::string(200, 'E') + "\\d\r\nb\\GOKU\\d\r\n",
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiHarness h;
+        h.Screen.Width = c.screenWidth;
+        h.Dir.Write("velmora.dat", "<>Dragon Ball\r\n" + c.lines);
+        Form2& f = h.OpenGame(0);
+        ASSERT_EQ(h.DialogsDouble.Messages.size(), c.firstSays ? 1u : 0u);
+        if (c.firstSays) {
+            EXPECT_EQ(h.DialogsDouble.Messages[0].Prompt, said);
+            EXPECT_EQ(h.DialogsDouble.Messages[0].Title, "Velmora");
+            EXPECT_EQ(h.G.NameCount, 0);
+        } else {
+            EXPECT_GT(h.G.NameCount, 0);
+        }
+        const std::size_t before = h.DialogsDouble.Messages.size();
+        h.G.BoardState = -1;
+        f.LayoutBoard();
+        h.G.BoardState = 0;
+        ASSERT_EQ(h.DialogsDouble.Messages.size(), before + (c.secondSays ? 1u : 0u));
+        if (c.secondSays) {
+            EXPECT_EQ(h.DialogsDouble.Messages.back().Prompt, said);
+            EXPECT_EQ(h.G.NameCount, 0);
+        }
+        // Later boards of the genre say nothing more.
+        h.G.BoardState = -1;
+        f.LayoutBoard();
+        h.G.BoardState = 0;
+        EXPECT_EQ(h.DialogsDouble.Messages.size(), before + (c.secondSays ? 1u : 0u));
+    }
+}

@@ -2,9 +2,13 @@
 // wherever its directory is, while the content stays in the program
 // directory: how an installed game keeps them in the player's home.
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "support/UiHarness.h"
 #include "ui/Form1.h"
@@ -75,6 +79,63 @@ TEST_F(PlayerFiles, TheNextRunReadsThemBack) {
     h.Ctx->form2().Records_Click();
     EXPECT_EQ(answers.RecordsOpened, std::vector<int>{False});
     EXPECT_EQ(h.Ctx->Records.RecordPoints[1], 1200);
+}
+
+// Something in velmora.ini's place that no save may replace: the first
+// failed save of the run says so, through the start window's name box as
+// through the game window's menu, and later ones keep quiet.
+TEST(PlayerSettings, AFailedSaveIsSaidOnceARun) {
+    const auto key = [](int k, const QString& text = {}) {
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(t, k, Qt::NoModifier, text);
+            QApplication::sendEvent(QApplication::focusWidget(), &e);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> block;
+    } cases[] = {
+        {"a directory", [](const fs::path& p) { fs::create_directories(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiHarness run;
+        run.PlayerFiles = DirectoryFileLookup(run.Dir.Path() / "data");
+        run.Dir.Write("velmora.dat", "<>Dragon Ball\r\na\\ROBOT\\x\r\n");
+        fs::create_directories(run.Dir.Path() / "data");
+        const fs::path ini = run.Dir.Path() / "data" / "velmora.ini";
+        c.block(ini);
+        AppContext& ctx = run.Start();
+        Form1& start = ctx.form1();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == start.Text1; }));
+        key(Qt::Key_P, "p");
+        key(Qt::Key_Tab); // the name box loses the focus: a save
+        ASSERT_EQ(run.DialogsDouble.Messages.size(), 1u);
+        EXPECT_EQ(
+            run.DialogsDouble.Messages[0].Prompt,
+            "Attenzione: non \xE8 stato possibile salvare le impostazioni (il file velmora.ini), quindi "
+            "il nome del giocatore e il suono scelti non saranno ricordati al prossimo avvio.");
+        EXPECT_EQ(run.DialogsDouble.Messages[0].Title, "Velmora");
+
+        start.Text1->setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == start.Text1; }));
+        key(Qt::Key_Tab);
+        start.ChooseGenre(0);
+        Form2& game = ctx.form2();
+        run.DialogsDouble.Answers.assign({std::optional<std::string>("pippo")});
+        game.Nome->trigger();
+        game.menusuono->trigger();
+        EXPECT_EQ(run.DialogsDouble.Messages.size(), 1u);
+        EXPECT_EQ(run.G.PlayerName, "pippo"); // kept in memory all the same
+
+        // Once the place holds nothing, the next save writes the file.
+        fs::remove(ini);
+        game.menusuono->trigger();
+        EXPECT_EQ(run.DialogsDouble.Messages.size(), 1u);
+        std::ifstream in(ini, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Nome=pippo\r\nSuono=-1\r\n");
+    }
 }
 
 } // namespace

@@ -38,11 +38,14 @@ std::string EmptySlots(int n) {
 
 // The names in the program directory that belong to the records file
 // (the file itself and any temporary left beside it).
+// The records file and whatever a save left beside it; the lock file that
+// saves share stays by design and is not listed.
 std::vector<std::string> RecordsFiles(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("velmora.sco", 0) == 0)
-            names.push_back(e.path().filename().string());
+        if (const std::string name = e.path().filename().string();
+            name.rfind("velmora.sco", 0) == 0 && name != "velmora.sco.lock")
+            names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -504,6 +507,37 @@ INSTANTIATE_TEST_SUITE_P(Ways, RecordsSaveFailure,
                          [](const auto& info) {
                              return info.param == SaveFailure::FullDisk ? "FullDisk" : "ReadOnlyDirectory";
                          });
+
+// What no save may replace stands in the file's place: it is left as it
+// is, and the window says the result was not saved.
+TEST_F(RecordsWindow, APlaceNoSaveMayReplaceIsLeftAndTheWindowSaysSo) {
+    const fs::path place = h.Dir.Path() / "velmora.sco", fifo = h.Dir.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> build;
+        fs::file_type kind;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a link to a FIFO", [&] { fs::create_symlink(fifo, place); }, fs::file_type::symlink},
+        {"a directory", [&] { fs::create_directory(place); }, fs::file_type::directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.build();
+        h.Ctx->Records = RecordsTable{};
+        h.G.Score = 5000;
+        ShowRecords(True, [&](Form4& f) {
+            EXPECT_TRUE(f.Notice->isVisible());
+            EXPECT_EQ(f.Notice->text(), QString::fromUtf8(Form4::SaveFailedNotice));
+            EXPECT_EQ(Row(f, 1), " 01 - MARIO        -  05.000 Pokemon vecchi");
+        });
+        EXPECT_EQ(fs::symlink_status(place).type(), c.kind);
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_EQ(RecordsFiles(h.Dir.Path()), std::vector<std::string>{"velmora.sco"});
+        fs::remove(place);
+    }
+}
 
 TEST_F(RecordsWindow, UnreadableFileIsShownAsSuchAndNeverOverwritten) {
     const std::string old = "ALICE      3000    Digimon\r\n" + EmptySlots(49);

@@ -200,24 +200,30 @@ void Form2::LayoutBoard() {
                                "manca o \xE8 illeggibile), quindi non ci sono parole da indovinare.",
                                "Velmora");
     }
-    // A list that reads but holds no name for this genre: said once, and the
-    // menu's other-genre command takes the player back.
+    // A list that reads but gives this genre no name a board can use (none
+    // at all, or all too long for this screen): said once, and the menu's
+    // other-genre command takes the player back.
+    const float screenWidth = static_cast<float>(s().screen.WidthTwips()) / s().screen.TwipsPerPixelX();
+    const float image1Right = static_cast<float>(Image1[0]->x() + Image1[0]->width());
     const unsigned genreBit = 1u << (gg.GenreIndex & 31);
-    if (words == WordListStatus::Read && !HasUsableName(Candidates) &&
-        (ctx_.EmptyGenresWarned & genreBit) == 0) {
-        ctx_.EmptyGenresWarned |= genreBit;
-        s().dialogs.MessageBox(
-            "Velmora : nell'elenco dei personaggi (il file velmora.dat) non c'\xE8 nessun nome "
-            "per il genere " +
-                gg.GenreNames[gg.GenreIndex] +
-                ", quindi non ci sono parole da indovinare. Scegli un altro genere "
-                "(Scelta altro Genere, tasto F2).",
-            "Velmora");
+    if (words == WordListStatus::Read && (ctx_.EmptyGenresWarned & genreBit) == 0) {
+        const std::string& genre = gg.GenreNames[gg.GenreIndex];
+        std::string why;
+        if (!HasUsableName(Candidates))
+            why = "non c'\xE8 nessun nome per il genere " + genre;
+        else if (!HasNameThatFits(Candidates, screenWidth, image1Right))
+            why = "i nomi per il genere " + genre +
+                  " sono tutti troppo lunghi per la larghezza di questo schermo";
+        if (!why.empty()) {
+            ctx_.EmptyGenresWarned |= genreBit;
+            s().dialogs.MessageBox("Velmora : nell'elenco dei personaggi (il file velmora.dat) " + why +
+                                       ", quindi non ci sono parole da indovinare. Scegli un altro genere "
+                                       "(Scelta altro Genere, tasto F2).",
+                                   "Velmora");
+        }
     }
 
-    const float screenWidth = static_cast<float>(s().screen.WidthTwips()) / s().screen.TwipsPerPixelX();
-    ComposeBoard(gg, Candidates, s().random, s().clock, screenWidth,
-                 static_cast<float>(Image1[0]->x() + Image1[0]->width()));
+    ComposeBoard(gg, Candidates, s().random, s().clock, screenWidth, image1Right);
 
     DrawingSurface::Batch batch(*Surface);
     Surface->SetForeColor(LetterColour);

@@ -6,7 +6,6 @@
 #include "app/QtText.h"
 #include "core/Addresses.h"
 #include "core/GameGlobals.h"
-#include "core/Settings.h"
 #include "core/Text.h"
 #include "ui/AppContext.h"
 #include "ui/Form3.h"
@@ -88,13 +87,13 @@ void Form2::Nome_Click() {
             gg.PlayerName = "Anonimo";
     } while (gg.PlayerName.size() > MaxPlayerNameLength);
     setWindowTitle(ToQt("Velmora (" + gg.PlayerName + ") "));
-    SaveSettings(gg, s().playerFiles);
+    ctx_.SaveSettingsOrSay();
 }
 
 void Form2::menusuono_Click() {
     // The entry is checkable: choosing it has already inverted its mark.
     g().SoundOn = menusuono->isChecked() ? True : False;
-    SaveSettings(g(), s().playerFiles);
+    ctx_.SaveSettingsOrSay();
 }
 
 void Form2::Difficolt_Click() {
