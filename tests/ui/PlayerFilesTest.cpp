@@ -3,7 +3,7 @@
 // directory: how an installed game keeps them in the player's home.
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QTest>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -85,12 +85,7 @@ TEST_F(PlayerFiles, TheNextRunReadsThemBack) {
 // failed save of the run says so, through the start window's name box as
 // through the game window's menu, and later ones keep quiet.
 TEST(PlayerSettings, AFailedSaveIsSaidOnceARun) {
-    const auto key = [](int k, const QString& text = {}) {
-        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent e(t, k, Qt::NoModifier, text);
-            QApplication::sendEvent(QApplication::focusWidget(), &e);
-        }
-    };
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> block;
@@ -108,8 +103,8 @@ TEST(PlayerSettings, AFailedSaveIsSaidOnceARun) {
         c.block(ini);
         AppContext& ctx = run.Start();
         Form1& start = ctx.form1();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == start.Text1; }));
-        key(Qt::Key_P, "p");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == start.Text1; }));
+        key(Qt::Key_P);
         key(Qt::Key_Tab); // the name box loses the focus: a save
         ASSERT_EQ(run.DialogsDouble.Messages.size(), 1u);
         EXPECT_EQ(
@@ -119,7 +114,7 @@ TEST(PlayerSettings, AFailedSaveIsSaidOnceARun) {
         EXPECT_EQ(run.DialogsDouble.Messages[0].Title, "Velmora");
 
         start.Text1->setFocus();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == start.Text1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == start.Text1; }));
         key(Qt::Key_Tab);
         start.ChooseGenre(0);
         Form2& game = ctx.form2();
