@@ -1,20 +1,19 @@
 // The yardstick for start-up time and memory: a bare Qt Widgets window with
-// a menu bar that links the Qt modules the game links (Widgets, Multimedia,
-// SVG) and plays one sound through QSoundEffect while it starts, as the game
-// plays its opening sound. Ends once painted, as the game's probe does;
-// with --game it first prints its peak memory (KB).
+// a menu bar that links what the game links (Qt Widgets and SVG, libpulse)
+// and connects to the sound server while it starts, as the game's sound
+// service does. Ends once painted, as the game's probe does; with --game it
+// first prints its peak memory (KB).
 
 #include <QApplication>
-#include <QDir>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QSoundEffect>
 #include <QSvgRenderer>
 #include <QTimer>
-#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pulse/context.h>
+#include <pulse/thread-mainloop.h>
 #include <sys/resource.h>
 
 namespace {
@@ -43,11 +42,16 @@ int main(int argc, char** argv) {
     // The SVG module in use, as the game's picture loader uses it.
     QSvgRenderer svg;
     (void)svg.isValid();
-    // One sound, started before the window shows, from the program's
-    // directory (where the game's sounds lie).
-    QSoundEffect sound;
-    sound.setSource(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath("00.wav")));
-    sound.play();
+    // The sound server, asked for before the window shows, on a thread of
+    // its own; the program ends without closing it, as it ends at once.
+    pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+    if (loop != nullptr && pa_threaded_mainloop_start(loop) == 0) {
+        pa_threaded_mainloop_lock(loop);
+        pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop), "startup_bare");
+        if (context != nullptr)
+            pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+        pa_threaded_mainloop_unlock(loop);
+    }
     Window w;
     w.game = argc > 1 && std::strcmp(argv[1], "--game") == 0;
     w.menuBar()->addMenu("&Opzioni")->addAction("&Fine");

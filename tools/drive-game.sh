@@ -16,7 +16,7 @@ need() {
     local tool
     for tool in "$@"; do
         command -v "$tool" >/dev/null 2>&1 || {
-            echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+            echo "SKIP: $tool is not installed (scripts/install-deps test installs it)"
             exit $SKIP
         }
     done

@@ -7,7 +7,7 @@
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in dpkg-deb lintian systemd-analyze; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (scripts/install-deps installs it)"; exit 77; }
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (scripts/install-deps test installs it)"; exit 77; }
 done
 out=$1
 work=$2

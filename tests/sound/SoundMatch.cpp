@@ -306,46 +306,6 @@ std::vector<Heard> FindPlays(const Samples& recordingAsIs, const std::vector<Sam
     return heard;
 }
 
-std::vector<Found> ListSounds(const Samples& recordingAsIs, const std::vector<Samples>& soundsAsIs) {
-    const Samples recording = Smooth(recordingAsIs);
-    std::vector<Samples> sounds;
-    for (const Samples& s : soundsAsIs)
-        sounds.push_back(Smooth(s));
-    const long frame = SamplesIn(0.002);
-    std::vector<double> level;
-    for (long at = 0; at + frame <= static_cast<long>(recording.size()); at += frame) {
-        double e = 0;
-        for (long k = 0; k < frame; ++k)
-            e += static_cast<double>(At(recording, at + k)) * At(recording, at + k);
-        level.push_back(std::sqrt(e / static_cast<double>(frame)));
-    }
-    std::vector<Found> found;
-    long last = -SamplesIn(1.0);
-    for (std::size_t f = 1; f < level.size(); ++f) {
-        const long at = static_cast<long>(f) * frame;
-        if (level[f] < 0.01 || level[f - 1] > 0.005 || at - last < SamplesIn(0.020))
-            continue;
-        // The sound that explains best what follows this rise.
-        int best = -1;
-        long bestLag = 0;
-        double bestResidual = 0.3;
-        for (std::size_t s = 0; s < sounds.size(); ++s)
-            for (const auto& [lag, score] : BestLags(recording, sounds[s], at - 2 * frame, at + frame)) {
-                const Fit fit = FitTwo(recording, lag, StartLength, sounds[s], 0, nullptr, 0);
-                if (score > 0.8 && fit.Alpha > 0.5 && fit.Residual < bestResidual) {
-                    best = static_cast<int>(s);
-                    bestLag = lag;
-                    bestResidual = fit.Residual;
-                }
-            }
-        if (best >= 0) {
-            found.push_back({best, static_cast<double>(bestLag) / Rate});
-            last = bestLag;
-        }
-    }
-    return found;
-}
-
 double RecordFromReference(PulseServer& server, const std::filesystem::path& reference) {
     if (!server.StartRecording() || !server.WaitForRecordedSamples(5.0))
         return -1;

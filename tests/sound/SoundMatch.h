@@ -45,15 +45,6 @@ long FirstOnset(const Samples& recording, const Samples& sound, long from = 0);
 std::vector<Heard> FindPlays(const Samples& recording, const std::vector<Samples>& sounds,
                              const std::vector<Play>& plays, long referenceOnset, double referenceTime);
 
-struct Found {
-    int Sound = 0;
-    double At = 0; // seconds into the recording
-};
-// Every sound of sounds that starts in the recording, in time order, found
-// without knowing when it was asked for: each rise of the level out of
-// quiet is matched against all of them.
-std::vector<Found> ListSounds(const Samples& recording, const std::vector<Samples>& sounds);
-
 class PulseServer;
 // Starts recording the server's sink, waits until samples arrive and a
 // little silence has passed, then plays reference with paplay. Returns the

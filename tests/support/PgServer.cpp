@@ -72,7 +72,7 @@ struct ResultClearer {
 PgServer::PgServer() {
     bin_ = ServerPrograms();
     if (bin_.empty()) {
-        error_ = "no PostgreSQL server programs under /usr/lib/postgresql (run scripts/install-deps)";
+        error_ = "no PostgreSQL server programs under /usr/lib/postgresql (run scripts/install-deps test)";
         return;
     }
     std::random_device rd;

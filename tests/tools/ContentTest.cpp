@@ -327,5 +327,23 @@ TEST(ShippedContent, SoundsAreShortMonoWaves) {
     EXPECT_NE(ReadBytes(Data / "Dindin.wav"), ReadBytes(Data / "DINDIN.wav"));
 }
 
+// The game has no time limit, only a bonus for speed: neither document may
+// tell a child that time runs out.
+TEST(ShippedContent, DocumentsPromiseNoTimeLimit) {
+    const char* const phrases[] = {"finisca il tempo",  "finisce il tempo",      "finito il tempo",
+                                   "tempo finito",      "tempo \xC3\xA8 finito", "scade il tempo",
+                                   "scadere del tempo", "tempo scaduto",         "tempo \xC3\xA8 scaduto",
+                                   "limite di tempo",   "tempo limite",          "tempo massimo",
+                                   "entro il tempo",    "tempo a disposizione"};
+    for (const char* document : {"mwb.htm", "velmora.htm"}) {
+        std::string text = ReadBytes(Data / document);
+        ASSERT_FALSE(text.empty()) << document;
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        for (const char* phrase : phrases)
+            EXPECT_EQ(text.find(phrase), std::string::npos) << document << " says \"" << phrase << "\"";
+    }
+}
+
 } // namespace
 } // namespace velmora::tools
