@@ -1,0 +1,391 @@
+// The word editor driven headless by mouse and keys: a list made, saved,
+// opened again byte for byte and played to "BENE!" in the game's own
+// windows; bad input answered in Italian with nothing lost.
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <csignal>
+#include <deque>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/resource.h>
+
+#include "app/ListOpening.h"
+#include "app/QtText.h"
+#include "core/Board.h"
+#include "support/UiHarness.h"
+#include "ui/Form1.h"
+#include "ui/Form4.h"
+#include "ui/editor/ParoleWindow.h"
+#include "ui/game/Form2.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FakeEditorDialogs : public EditorDialogs {
+public:
+    std::deque<std::optional<QString>> Opens, Saves, Pictures;
+    Unsaved Answer = Unsaved::Cancel;
+    std::vector<QString> Messages;
+    int Asked = 0;
+    static std::optional<QString> Next(std::deque<std::optional<QString>>& q) {
+        if (q.empty())
+            return std::nullopt;
+        auto a = q.front();
+        q.pop_front();
+        return a;
+    }
+    std::optional<QString> ChooseListToOpen() override { return Next(Opens); }
+    std::optional<QString> ChooseListToSave(const QString&) override { return Next(Saves); }
+    std::optional<QString> ChoosePicture() override { return Next(Pictures); }
+    Unsaved AskAboutChanges() override {
+        ++Asked;
+        return Answer;
+    }
+    void Message(const QString& text) override { Messages.push_back(text); }
+};
+
+class RecordingStarter : public GameStarter {
+public:
+    std::vector<QString> Played;
+    bool Play(const QString& file) override {
+        Played.push_back(file);
+        return true;
+    }
+};
+
+QString Q(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A picture of its own: bands of colour, wider than a card.
+void MakePicture(const fs::path& file, const char* format, QColor colour) {
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, (x / 30) % 2 ? colour : QColor(255, 255, 255));
+    ASSERT_TRUE(image.save(Q(file), format));
+}
+
+// Replaces what a line edit holds by typing, as a teacher would.
+void Type(QWidget* w, const QString& text) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+}
+
+void Click(QWidget* w) {
+    ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// While alive, no file can grow beyond a few bytes, as on a full disk.
+class FullDisk {
+public:
+    FullDisk() {
+        old_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit r = saved_;
+        r.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*old_)(int) = nullptr;
+};
+
+void Mouse(QWidget* w, QEvent::Type type, QPointF at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Shows the window and waits for it to be active, so that focus and
+// access keys work as on a desktop.
+void ShowActive(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+class Editor : public ::testing::Test {
+protected:
+    TempDir scratch;
+    FakeEditorDialogs dialogs;
+    RecordingStarter game;
+
+    // Adds a word by the window's buttons and fields.
+    void AddWord(ParoleWindow& w, const QString& word, const QString& description,
+                 std::optional<fs::path> picture = std::nullopt) {
+        Click(w.AddWordButton);
+        EXPECT_EQ(QApplication::focusWidget(), w.WordEdit);
+        QTest::keyClicks(w.WordEdit, word);
+        QTest::mouseClick(w.DescriptionEdit->viewport(), Qt::LeftButton);
+        QTest::keyClicks(w.DescriptionEdit, description);
+        if (picture) {
+            dialogs.Pictures.push_back(Q(*picture));
+            Click(w.PictureButton);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Editor, AListMadeSavedReopenedByteForByteAndPlayedToBene) {
+    const fs::path pictures = scratch.Path() / "foto";
+    fs::create_directories(pictures);
+    MakePicture(pictures / "gatto.png", "PNG", QColor(200, 120, 0));
+    MakePicture(pictures / "rosa.jpg", "JPEG", QColor(220, 0, 60));
+    // Qt writes no GIF: one of the game's own help cards stands in.
+    fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "data" / "00" / "bulma.gif", pictures / "sole.gif");
+    const fs::path listFile = scratch.Path() / "classe" / "prima.kvtml";
+    fs::create_directories(listFile.parent_path());
+
+    {
+        ParoleWindow w(dialogs, game);
+        ShowActive(w);
+        Type(w.TitleEdit, "Prima classe");
+        QTest::mouseClick(w.GenreName, Qt::LeftButton);
+        Type(w.GenreName, "Casa");
+        AddWord(w, "gatto", "Fa le fusa.", pictures / "gatto.png");
+        // A word the board cannot play shows why, beside it, as it is typed.
+        AddWord(w, "elettrodomestici", "Lavatrice, frigorifero...");
+        EXPECT_NE(w.WordCheck->text().toStdString().find("troppo lunga (16 caratteri, al massimo 15)"),
+                  std::string::npos);
+        EXPECT_TRUE(w.WordList->item(1)->text().contains("non giocabile"));
+        QTest::keyClick(w.WordEdit, Qt::Key_Backspace);
+        QTest::keyClick(w.WordEdit, Qt::Key_Backspace);
+        EXPECT_TRUE(w.WordCheck->text().isEmpty());
+        Click(w.AddGenreButton);
+        Type(w.GenreName, "Giardino");
+        AddWord(w, "rosa", "Un fiore con le spine.", pictures / "rosa.jpg");
+        AddWord(w, "sole", "Scalda il giardino.", pictures / "sole.gif");
+        EXPECT_TRUE(dialogs.Messages.empty());
+        EXPECT_TRUE(w.Changed());
+
+        dialogs.Saves.push_back(Q(listFile));
+        Click(w.PlayButton);
+        ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Messages[0].toStdString();
+        ASSERT_EQ(game.Played, std::vector<QString>{Q(listFile)});
+        EXPECT_FALSE(w.Changed());
+        EXPECT_EQ(w.windowTitle(), "prima.kvtml - Velmora Parole");
+    }
+
+    // The cards lie in the list's own folder, at the game's size and twice it.
+    const fs::path folder = listFile.parent_path() / "prima-immagini";
+    for (const char* name : {"gatto", "rosa", "sole"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(QImage(Q(folder / (std::string(name) + ".png"))).size(), QSize(120, 150));
+        EXPECT_EQ(QImage(Q(folder / (std::string(name) + "@2x.png"))).size(), QSize(240, 300));
+    }
+    const std::string saved = Bytes(listFile);
+    EXPECT_NE(saved.find("<image>prima-immagini/gatto.png</image>"), std::string::npos);
+    EXPECT_NE(saved.find("<kvtml version=\"2.0\">"), std::string::npos);
+    std::map<fs::path, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(listFile.parent_path()))
+        if (e.is_regular_file())
+            files[e.path()] = Bytes(e.path());
+    EXPECT_EQ(files.size(), 7u);
+
+    // Opened again and saved: the same bytes, every file.
+    {
+        ParoleWindow w(dialogs, game);
+        dialogs.Opens.push_back(Q(listFile));
+        w.OpenList();
+        ASSERT_EQ(w.List().Genres.size(), 2u);
+        EXPECT_EQ(w.TitleEdit->text(), "Prima classe");
+        EXPECT_EQ(w.GenreList->item(1)->text(), "Giardino");
+        EXPECT_EQ(w.List().Genres[0].Words[1].Text, "elettrodomesti");
+        EXPECT_EQ(w.List().Genres[1].Words[0].Description, "Un fiore con le spine.");
+        ASSERT_TRUE(w.Save());
+        for (const auto& [path, bytes] : files)
+            EXPECT_EQ(Bytes(path), bytes) << path;
+    }
+
+    // The game on the saved list: its genres in the frames, a board played
+    // by mouse to "BENE!", the result in the records under the genre.
+    UiHarness h;
+    h.CopyData({"NESSUN_AIUTO.gif", "aiuto.gif"});
+    h.Ctx = std::make_unique<AppContext>(h.G, h.S);
+    h.Ctx->List = OpenPlayList(listFile, h.DialogsDouble);
+    ASSERT_TRUE(h.Ctx->List.has_value());
+    EXPECT_EQ(h.DialogsDouble.Messages.back().Prompt,
+              "Velmora : Elenco \xABPrima classe\xBB: 4 parole da giocare in 2 generi, 0 lasciate fuori.");
+    Form1& start = h.Ctx->form1();
+    start.Show();
+    EXPECT_EQ(start.windowTitle(), "Velmora - Prima classe");
+    EXPECT_EQ(start.Label3[0]->text(), "Casa");
+    EXPECT_EQ(start.Label3[1]->text(), "Giardino");
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(start.pittura[k]->isVisible(), k < 2) << k;
+        EXPECT_EQ(start.Label3[k]->isVisible(), k < 2) << k;
+    }
+    h.G.HelpPercentChoice = 1;
+    h.G.HelpPercent = 2;
+    MessageAnswerer answers(*h.Ctx);
+    bool linkShown = true;
+    std::string records;
+    answers.OnRecords = [&] {
+        Form4* f = h.Ctx->Form4IfLoaded();
+        linkShown = f->Label7->isVisible();
+        for (int r = 0; r < f->List1->count(); ++r)
+            records += FromQt(f->List1->item(r)->text()) + "\n";
+        f->Command1->click();
+    };
+    Click(start.pittura[1]);
+    Form2& board = h.Ctx->form2();
+    ASSERT_GE(h.G.NameCount, 1);
+    EXPECT_EQ(board.Label1->text(), "Giardino");
+    // The first word's help: its own card from the list's folder.
+    Mouse(board.Image1[1], QEvent::MouseButtonPress, QPointF(5, 5));
+    EXPECT_EQ(board.Image1[1]->pixmap().size(), QSize(120, 150));
+    EXPECT_TRUE(board.Text1->toPlainText() == "Un fiore con le spine." ||
+                board.Text1->toPlainText() == "Scalda il giardino.");
+    Mouse(board.Image1[1], QEvent::MouseButtonRelease, QPointF(5, 5));
+
+    const int x0 = NamesAreaX0(static_cast<int>(board.NamesAreaLeft()));
+    for (int r = 1; r <= h.G.NameCount && answers.Messages.empty(); ++r) {
+        const std::string name = h.G.BoardNames[r];
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            const std::size_t p = h.G.RemainingLetters.find(name[k]);
+            ASSERT_NE(p, std::string::npos);
+            const Anchor a = PoolBoxAnchor(static_cast<int>(p) + 1);
+            Mouse(board.Surface, QEvent::MouseButtonPress, QPointF(a.X, a.Y - 40));
+            const QPointF box(x0 + 30 * static_cast<int>(k) + 8, 80 + 50 * r - 40);
+            Mouse(board.Surface, QEvent::MouseMove, box);
+            Mouse(board.Surface, QEvent::MouseButtonRelease, box);
+        }
+    }
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_EQ(answers.Messages[0].Headline, "BENE!");
+    EXPECT_GT(h.G.Score, 0);
+    h.Ctx->form2().Indietro_Click();
+    ASSERT_TRUE(WaitUntil([&] { return !records.empty(); }));
+    EXPECT_FALSE(linkShown);
+    EXPECT_NE(records.find("Giardino"), std::string::npos) << records;
+}
+
+// Bad input: a message in Italian, and the list in hand stays as it was.
+TEST_F(Editor, BadInputIsAnsweredAndNothingIsLost) {
+    const fs::path notPicture = scratch.Path() / "finta.png";
+    std::ofstream(notPicture) << "non sono un'immagine";
+    const fs::path notList = scratch.Path() / "rotto.kvtml";
+    std::ofstream(notList) << "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries><entry";
+    ParoleWindow w(dialogs, game);
+    ShowActive(w);
+    Type(w.TitleEdit, "Da non perdere");
+    AddWord(w, "mela", "Rossa.");
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* says;
+    } cases[] = {
+        {"picture that is not one",
+         [&] {
+             dialogs.Pictures.push_back(Q(notPicture));
+             Click(w.PictureButton);
+         },
+         "non \u00e8 un'immagine PNG, JPEG o GIF"},
+        {"unreadable list",
+         [&] {
+             dialogs.Answer = EditorDialogs::Unsaved::Discard;
+             dialogs.Opens.push_back(Q(notList));
+             w.OpenList();
+         },
+         "forse \u00e8 stato troncato"},
+        {"missing list",
+         [&] {
+             dialogs.Opens.push_back(Q(scratch.Path() / "manca.kvtml"));
+             w.OpenList();
+         },
+         "Non riesco ad aprire"},
+        {"full disk",
+         [&] {
+             FullDisk full;
+             dialogs.Saves.push_back(Q(scratch.Path() / "piena.kvtml"));
+             Click(w.SaveButton);
+         },
+         "disco \u00e8 pieno"},
+        {"folder that cannot be made",
+         [&] {
+             dialogs.Saves.push_back(Q(notPicture / "sotto.kvtml")); // inside a file
+             Click(w.SaveButton);
+         },
+         "sola lettura"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.Messages.clear();
+        c.act();
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        EXPECT_TRUE(dialogs.Messages[0].contains(QString::fromUtf8(c.says)))
+            << dialogs.Messages[0].toStdString();
+        EXPECT_EQ(w.TitleEdit->text(), "Da non perdere");
+        ASSERT_EQ(w.List().Genres.size(), 1u);
+        ASSERT_EQ(w.List().Genres[0].Words.size(), 1u);
+        EXPECT_EQ(w.List().Genres[0].Words[0].Text, "mela");
+        EXPECT_TRUE(w.List().Genres[0].Words[0].Card.isNull());
+        EXPECT_TRUE(w.Changed());
+        EXPECT_FALSE(fs::exists(scratch.Path() / "piena.kvtml"));
+    }
+    // Saved at last where it can be: all there.
+    dialogs.Saves.push_back(Q(scratch.Path() / "buona.kvtml"));
+    Click(w.SaveButton);
+    EXPECT_TRUE(dialogs.Messages.size() == 1u);
+    EXPECT_FALSE(w.Changed());
+    EXPECT_NE(Bytes(scratch.Path() / "buona.kvtml").find("<text>mela</text>"), std::string::npos);
+}
+
+// The whole list by keyboard: access keys reach every field and button,
+// and every control has a name for a screen reader.
+TEST_F(Editor, KeyboardAloneMakesAList) {
+    ParoleWindow w(dialogs, game);
+    ShowActive(w);
+    // An access key of a button clicks it a moment later, as a mouse would.
+    auto alt = [&](char key, QWidget* focused) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focused; }, 2000)) << key;
+    };
+    alt('t', w.TitleEdit);
+    QTest::keyClick(w.TitleEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.TitleEdit, "Tastiera");
+    alt('e', w.GenreName); // Aggiungi genere: its name is selected for typing
+    QTest::keyClicks(w.GenreName, "Numeri");
+    alt('p', w.WordEdit); // Aggiungi parola
+    QTest::keyClicks(w.WordEdit, "tre");
+    alt('d', w.DescriptionEdit);
+    QTest::keyClicks(w.DescriptionEdit, "Dopo il due.");
+    QTest::keyClick(w.DescriptionEdit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.PictureButton);
+    ASSERT_EQ(w.List().Genres.size(), 2u);
+    EXPECT_EQ(w.List().Title, "Tastiera");
+    EXPECT_EQ(w.List().Genres[1].Name, "Numeri");
+    ASSERT_EQ(w.List().Genres[1].Words.size(), 1u);
+    EXPECT_EQ(w.List().Genres[1].Words[0].Text, "tre");
+    EXPECT_EQ(w.List().Genres[1].Words[0].Description, "Dopo il due.");
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->parentWidget() == w.centralWidget()) {
+            EXPECT_FALSE(c->accessibleName().isEmpty())
+                << c->metaObject()->className() << " " << c->objectName().toStdString();
+        }
+    }
+}
