@@ -241,11 +241,12 @@ TEST_F(Editor, AListMadeSavedReopenedByteForByteAndPlayedToBene) {
     h.G.HelpPercentChoice = 1;
     h.G.HelpPercent = 2;
     MessageAnswerer answers(*h.Ctx);
-    bool linkShown = true;
+    bool linkShown = true, explained = false;
     std::string records;
     answers.OnRecords = [&] {
         Form4* f = h.Ctx->Form4IfLoaded();
-        linkShown = f->Label7->isVisible();
+        linkShown = f->Label7->isVisible() || f->Text1->isVisible() || f->Text2->isVisible();
+        explained = f->Label5->isVisible() && f->Label5->text().contains("restano su questo computer");
         for (int r = 0; r < f->List1->count(); ++r)
             records += FromQt(f->List1->item(r)->text()) + "\n";
         f->Command1->click();
@@ -280,6 +281,7 @@ TEST_F(Editor, AListMadeSavedReopenedByteForByteAndPlayedToBene) {
     h.Ctx->form2().Indietro_Click();
     ASSERT_TRUE(WaitUntil([&] { return !records.empty(); }));
     EXPECT_FALSE(linkShown);
+    EXPECT_TRUE(explained);
     EXPECT_NE(records.find("Giardino"), std::string::npos) << records;
 }
 
