@@ -81,15 +81,6 @@ text "Giardino"
 word albero "Ha il tronco, i rami e le foglie." "$work/pictures/albero.jpg"
 word fiore "Ha i petali colorati e profuma." "$work/pictures/fiore.gif"
 sleep 0.5
-window_shot() {
-    local win=$1 file=$2 x y w h l r t b
-    read -r x y < <(window_origin "$win")
-    read -r w h < <(xwininfo -id "$win" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w, h}')
-    read -r l r t b < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    screenshot "$work/screen.png"
-    convert "$work/screen.png" -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage \
-        -strip "$file"
-}
 window_shot "$editor" "$out/editor.png"
 
 # "Gioca": saved where the teacher says, then the game opens on it.

@@ -16,6 +16,7 @@
 #include "app/ListOpening.h"
 #include "app/QtText.h"
 #include "core/Board.h"
+#include "support/FullDisk.h"
 #include "support/UiHarness.h"
 #include "ui/Form1.h"
 #include "ui/Form4.h"
@@ -90,26 +91,6 @@ void Click(QWidget* w) {
     ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     QTest::mouseClick(w, Qt::LeftButton);
 }
-
-// While alive, no file can grow beyond a few bytes, as on a full disk.
-class FullDisk {
-public:
-    FullDisk() {
-        old_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit r = saved_;
-        r.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_)(int) = nullptr;
-};
 
 void Mouse(QWidget* w, QEvent::Type type, QPointF at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -384,6 +365,25 @@ TEST_F(Editor, KeyboardAloneMakesAList) {
     ASSERT_EQ(w.List().Genres[1].Words.size(), 1u);
     EXPECT_EQ(w.List().Genres[1].Words[0].Text, "tre");
     EXPECT_EQ(w.List().Genres[1].Words[0].Description, "Dopo il due.");
+    // Tab walks the window in reading order, the picture's buttons last
+    // but for saving and playing.
+    std::vector<QWidget*> order{w.TitleEdit,         w.GenreList,       w.GenreName,     w.AddGenreButton,
+                                w.RemoveGenreButton, w.WordList,        w.AddWordButton, w.RemoveWordButton,
+                                w.WordEdit,          w.DescriptionEdit, w.PictureButton, w.SaveButton,
+                                w.PlayButton};
+    w.TitleEdit->setFocus();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i; // "Senza immagine" is off without a picture
+    }
+    // Taken out again by keys: the word, then the genre.
+    w.WordList->setFocus();
+    alt('a', w.WordList);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.List().Genres[1].Words.empty(); }, 2000));
+    alt('r', w.GenreList);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.List().Genres.size() == 1u; }, 2000));
+    EXPECT_EQ(w.GenreList->count(), 1);
+    EXPECT_EQ(w.GenreName->text(), w.List().Genres[0].Name);
     for (QWidget* c : w.findChildren<QWidget*>()) {
         if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->parentWidget() == w.centralWidget()) {
             EXPECT_FALSE(c->accessibleName().isEmpty())

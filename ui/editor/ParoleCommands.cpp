@@ -212,17 +212,22 @@ void ParoleWindow::AddGenre() {
     GenreName->selectAll();
 }
 
+void ParoleWindow::RemoveRow(QListWidget* view, int row) {
+    showing_ = true;
+    delete view->takeItem(row);
+    view->setCurrentRow(std::min(row, view->count() - 1));
+    showing_ = false;
+    MarkChanged();
+}
+
 void ParoleWindow::RemoveGenre() {
-    const int row = GenreList->currentRow();
     if (CurrentGenre() == nullptr)
         return;
+    const int row = GenreList->currentRow();
     list_.Genres.erase(list_.Genres.begin() + row);
-    showing_ = true;
-    delete GenreList->takeItem(row);
-    GenreList->setCurrentRow(std::min(row, GenreList->count() - 1));
-    showing_ = false;
+    RemoveRow(GenreList, row);
     ShowGenre();
-    MarkChanged();
+    GenreList->setFocus(); // the button may have gone grey: the keys stay on the list
 }
 
 void ParoleWindow::AddWord() {
@@ -237,17 +242,13 @@ void ParoleWindow::AddWord() {
 }
 
 void ParoleWindow::RemoveWord() {
-    EditorGenre* g = CurrentGenre();
-    const int row = WordList->currentRow();
     if (CurrentWord() == nullptr)
         return;
-    g->Words.erase(g->Words.begin() + row);
-    showing_ = true;
-    delete WordList->takeItem(row);
-    WordList->setCurrentRow(std::min(row, WordList->count() - 1));
-    showing_ = false;
+    const int row = WordList->currentRow();
+    CurrentGenre()->Words.erase(CurrentGenre()->Words.begin() + row);
+    RemoveRow(WordList, row);
     ShowWord();
-    MarkChanged();
+    WordList->setFocus();
 }
 
 void ParoleWindow::ChoosePicture() {

@@ -30,6 +30,32 @@ void Name(QWidget* w, const char* object, const QString& accessible, const QStri
         w->setToolTip(tip);
 }
 
+// A field under its caption in a column, named for screen readers.
+template <class W>
+W* Field(QBoxLayout* column, W* w, const char* object, const QString& caption, const QString& accessible,
+         const QString& tip = QString()) {
+    Name(w, object, accessible, tip);
+    column->addWidget(Caption(caption, w, w->parentWidget()));
+    column->addWidget(w);
+    return w;
+}
+
+// A push button named for screen readers by its own caption.
+QPushButton* Button(const QString& text, const char* object, QWidget* parent,
+                    const QString& tip = QString()) {
+    auto* b = new QPushButton(text, parent);
+    Name(b, object, QString(text).remove('&').remove(QStringLiteral("...")), tip);
+    return b;
+}
+
+// Widgets side by side.
+QHBoxLayout* Side(std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        row->addWidget(w);
+    return row;
+}
+
 } // namespace
 
 ParoleWindow::ParoleWindow(EditorDialogs& dialogs, GameStarter& game) : dialogs_(dialogs), game_(game) {
@@ -71,57 +97,35 @@ QWidget* ParoleWindow::BuildFields() {
 
     // The genres, on the left.
     auto* genres = new QVBoxLayout;
-    GenreList = new QListWidget(central);
-    Name(GenreList, "GenreList", "Generi dell'elenco");
-    genres->addWidget(Caption("&Generi (al massimo sei):", GenreList, central));
-    genres->addWidget(GenreList);
-    GenreName = new QLineEdit(central);
-    Name(GenreName, "GenreName", "Nome del genere");
-    genres->addWidget(Caption("&Nome del genere:", GenreName, central));
-    genres->addWidget(GenreName);
-    AddGenreButton = new QPushButton("Aggiungi gen&ere", central);
-    Name(AddGenreButton, "AddGenreButton", "Aggiungi genere");
-    RemoveGenreButton = new QPushButton("Togli gene&re", central);
-    Name(RemoveGenreButton, "RemoveGenreButton", "Togli genere");
-    auto* genreButtons = new QHBoxLayout;
-    genreButtons->addWidget(AddGenreButton);
-    genreButtons->addWidget(RemoveGenreButton);
-    genres->addLayout(genreButtons);
+    GenreList = Field(genres, new QListWidget(central), "GenreList",
+                      "&Generi (al massimo sei):", "Generi dell'elenco");
+    GenreName = Field(genres, new QLineEdit(central), "GenreName", "&Nome del genere:", "Nome del genere");
+    AddGenreButton = Button("Aggiungi gen&ere", "AddGenreButton", central);
+    RemoveGenreButton = Button("Togli gene&re", "RemoveGenreButton", central);
+    genres->addLayout(Side({AddGenreButton, RemoveGenreButton}));
     grid->addLayout(genres, 1, 0, 1, 2);
 
     // The words of the genre, in the middle.
     auto* words = new QVBoxLayout;
-    WordList = new QListWidget(central);
-    Name(WordList, "WordList", "Parole del genere");
-    words->addWidget(Caption("Paro&le del genere:", WordList, central));
-    words->addWidget(WordList);
-    AddWordButton = new QPushButton("Aggiungi &parola", central);
-    Name(AddWordButton, "AddWordButton", "Aggiungi parola");
-    RemoveWordButton = new QPushButton("Togli parol&a", central);
-    Name(RemoveWordButton, "RemoveWordButton", "Togli parola");
-    auto* wordButtons = new QHBoxLayout;
-    wordButtons->addWidget(AddWordButton);
-    wordButtons->addWidget(RemoveWordButton);
-    words->addLayout(wordButtons);
+    WordList = Field(words, new QListWidget(central), "WordList", "Paro&le del genere:", "Parole del genere");
+    AddWordButton = Button("Aggiungi &parola", "AddWordButton", central);
+    RemoveWordButton = Button("Togli parol&a", "RemoveWordButton", central);
+    words->addLayout(Side({AddWordButton, RemoveWordButton}));
     grid->addLayout(words, 1, 2);
 
     // The word chosen, on the right.
     auto* form = new QVBoxLayout;
-    WordEdit = new QLineEdit(central);
-    Name(WordEdit, "WordEdit", "Parola", "La parola da ricomporre sul tabellone");
-    form->addWidget(Caption("Parola da &indovinare:", WordEdit, central));
-    form->addWidget(WordEdit);
+    WordEdit = Field(form, new QLineEdit(central), "WordEdit", "Parola da &indovinare:", "Parola",
+                     "La parola da ricomporre sul tabellone");
     WordCheck = new QLabel(central);
     Name(WordCheck, "WordCheck", "Controllo della parola");
     WordCheck->setWordWrap(true);
     WordCheck->setStyleSheet("#WordCheck { color: rgb(176, 0, 0); }");
     form->addWidget(WordCheck);
-    DescriptionEdit = new QPlainTextEdit(central);
-    Name(DescriptionEdit, "DescriptionEdit", "Descrizione", "Il testo che l'aiuto mostra");
+    DescriptionEdit = Field(form, new QPlainTextEdit(central), "DescriptionEdit",
+                            "&Descrizione (l'aiuto):", "Descrizione", "Il testo che l'aiuto mostra");
     DescriptionEdit->setTabChangesFocus(true);
     DescriptionEdit->setMaximumHeight(90);
-    form->addWidget(Caption("&Descrizione (l'aiuto):", DescriptionEdit, central));
-    form->addWidget(DescriptionEdit);
     PictureView = new QLabel(central);
     Name(PictureView, "PictureView", "Immagine dell'aiuto");
     PictureView->setFixedSize(CardWidth + 2, CardHeight + 2);
@@ -131,25 +135,17 @@ QWidget* ParoleWindow::BuildFields() {
     PictureView->setMargin(4);
     form->addWidget(new QLabel("Immagine dell'aiuto:", central));
     form->addWidget(PictureView);
-    PictureButton = new QPushButton("Scegli i&mmagine...", central);
-    Name(PictureButton, "PictureButton", "Scegli immagine");
-    NoPictureButton = new QPushButton("Sen&za immagine", central);
-    Name(NoPictureButton, "NoPictureButton", "Senza immagine");
-    auto* pictureButtons = new QHBoxLayout;
-    pictureButtons->addWidget(PictureButton);
-    pictureButtons->addWidget(NoPictureButton);
-    form->addLayout(pictureButtons);
+    PictureButton = Button("Scegli i&mmagine...", "PictureButton", central,
+                           "Un'immagine PNG, JPEG o GIF, adattata alla scheda dell'aiuto");
+    NoPictureButton = Button("Sen&za immagine", "NoPictureButton", central);
+    form->addLayout(Side({PictureButton, NoPictureButton}));
     form->addStretch();
     grid->addLayout(form, 1, 3);
 
-    SaveButton = new QPushButton("&Salva", central);
-    Name(SaveButton, "SaveButton", "Salva");
-    PlayButton = new QPushButton("Gi&oca", central);
-    Name(PlayButton, "PlayButton", "Gioca", "Salva l'elenco e lo apre nel gioco");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(SaveButton);
-    bottom->addWidget(PlayButton);
+    SaveButton = Button("&Salva", "SaveButton", central);
+    PlayButton = Button("Gi&oca", "PlayButton", central, "Salva l'elenco e lo apre nel gioco");
+    QHBoxLayout* bottom = Side({SaveButton, PlayButton});
+    bottom->insertStretch(0);
     grid->addLayout(bottom, 2, 0, 1, 4);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
@@ -193,19 +189,12 @@ QWidget* ParoleWindow::BuildFields() {
         }
     });
     // Tab goes through the window in reading order.
-    QWidget::setTabOrder(TitleEdit, GenreList);
-    QWidget::setTabOrder(GenreList, GenreName);
-    QWidget::setTabOrder(GenreName, AddGenreButton);
-    QWidget::setTabOrder(AddGenreButton, RemoveGenreButton);
-    QWidget::setTabOrder(RemoveGenreButton, WordList);
-    QWidget::setTabOrder(WordList, AddWordButton);
-    QWidget::setTabOrder(AddWordButton, RemoveWordButton);
-    QWidget::setTabOrder(RemoveWordButton, WordEdit);
-    QWidget::setTabOrder(WordEdit, DescriptionEdit);
-    QWidget::setTabOrder(DescriptionEdit, PictureButton);
-    QWidget::setTabOrder(PictureButton, NoPictureButton);
-    QWidget::setTabOrder(NoPictureButton, SaveButton);
-    QWidget::setTabOrder(SaveButton, PlayButton);
+    const std::initializer_list<QWidget*> order{
+        TitleEdit,     GenreList,       GenreName,        AddGenreButton, RemoveGenreButton,
+        WordList,      AddWordButton,   RemoveWordButton, WordEdit,       DescriptionEdit,
+        PictureButton, NoPictureButton, SaveButton,       PlayButton};
+    for (auto w = order.begin(); w + 1 != order.end(); ++w)
+        QWidget::setTabOrder(*w, *(w + 1));
     return central;
 }
 

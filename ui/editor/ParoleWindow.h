@@ -70,6 +70,8 @@ private:
     void UpdateTitle();
     void UpdateButtons();
     void MarkChanged();
+    // Takes a row out of a list view, the next (or last) one current.
+    void RemoveRow(QListWidget* view, int row);
     // Asks about unsaved changes; false when the player cancels.
     bool ChangesSettled();
     EditorGenre* CurrentGenre();
