@@ -76,6 +76,9 @@ private:
     bool IsStart(const char* name) const {
         return xml_.isStartElement() && xml_.name() == QLatin1String(name);
     }
+    // A lesson: "container" as the desktop's vocabulary programs write it,
+    // "lesson" as older converters did.
+    bool IsLesson() const { return IsStart("container") || IsStart("lesson"); }
 
     // Reads the text of the element just started, up to its bound; an
     // element or an entity reference inside it is an error.
@@ -194,12 +197,13 @@ private:
 
     bool Lessons(Vocabulary& v) {
         while (Next() && xml_.isStartElement())
-            if (!(IsStart("lesson") ? Lesson(v) : Skip()))
+            if (!(IsLesson() ? Lesson(v) : Skip()))
                 return false;
         return !xml_.hasError() && error_.empty();
     }
 
-    // A lesson with the entries it holds itself; lessons inside it follow
+    // A lesson with the entries it holds itself ("entry" with an id, or an
+    // older "entryid" holding it); lessons inside it follow
     // it as lessons of their own, in file order.
     bool Lesson(Vocabulary& v) {
         if (++lessons_ > MaxLessons) {
@@ -219,7 +223,7 @@ private:
                 std::string id;
                 ok = Text(id);
                 v.Lessons[at].EntryIds.push_back(id);
-            } else if (IsStart("lesson")) {
+            } else if (IsLesson()) {
                 ok = Lesson(v);
             } else {
                 ok = Skip();
@@ -316,7 +320,7 @@ QByteArray WriteKvtml(const Vocabulary& v) {
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lessons"));
     for (const VocabularyLesson& l : v.Lessons) {
-        xml.writeStartElement(QStringLiteral("lesson"));
+        xml.writeStartElement(QStringLiteral("container"));
         xml.writeTextElement(QStringLiteral("name"), Q(l.Name));
         xml.writeTextElement(QStringLiteral("inpractice"), QStringLiteral("true"));
         for (const std::string& id : l.EntryIds) {

@@ -7,6 +7,8 @@
 # the board (AT-SPI) tells where each letter lies. Takes the README's
 # docs/screenshots/editor.png and docs/screenshots/list-start.png.
 # Usage: tools/teacher-demo.sh [build directory, default build]
+#        VELMORA_DEMO_KEEP=dir: a copy of the list made is left in dir
+#        VELMORA_DEMO_SHOTS=dir: the screenshots go there instead
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${VELMORA_DEMO_INNER:-}" ]; then
@@ -19,7 +21,7 @@ need Xvfb xauth mcookie openbox xdotool xwininfo xprop import convert
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: no python3-pyatspi"; exit $SKIP; }
 build=$(cd "${1:-$top/build}" && pwd)
 [ -x "$build/velmora-parole" ] || fail "no editor built in $build"
-out=$top/docs/screenshots
+out=${VELMORA_DEMO_SHOTS:-$top/docs/screenshots}
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 mkdir -p "$out" "$work/home/run" "$work/pictures" "$work/lists"
@@ -80,6 +82,9 @@ keys alt+e
 text "Giardino"
 word albero "Ha il tronco, i rami e le foglie." "$work/pictures/albero.jpg"
 word fiore "Ha i petali colorati e profuma." "$work/pictures/fiore.gif"
+# A word too long for the board: the editor says why beside it, and the
+# game leaves it out.
+word nontiscordardime "Un fiore piccolo e azzurro."
 sleep 0.5
 window_shot "$editor" "$out/editor.png"
 
@@ -88,6 +93,8 @@ keys alt+o
 choose "Salva l'elenco" "$work/lists/giardino.kvtml"
 [ -f "$work/lists/giardino.kvtml" ] || fail "the list was not saved"
 [ -f "$work/lists/giardino-immagini/sole@2x.png" ] || fail "no double-size card beside the list"
+# VELMORA_DEMO_KEEP=dir keeps a copy of the list and its cards.
+[ -z "${VELMORA_DEMO_KEEP:-}" ] || cp -r "$work/lists/." "$VELMORA_DEMO_KEEP"
 message=$(wait_window '^Velmora$')
 xdotool windowactivate --sync "$message" key Return
 start=$(wait_window '^Velmora - Il mio giardino$')
@@ -164,15 +171,17 @@ for r, k, letter in plan:
     _, tx, ty = rows[r][k]
     drag(source[0][1], source[0][2], tx, ty)
 PY
-bene=$(wait_window '^Velmora  - Complimenti')
+wait_window '^Velmora  - Complimenti' >/dev/null
 screenshot "$work/bene.png"
-xdotool windowactivate --sync "$bene" key Return
-sleep 1
+answer_message
 # Back to the genres: the game ends with its points and the records open.
 game=$(wait_window '^Velmora +\(')
-xdotool windowactivate --sync "$game" key F2
-fine=$(wait_window '^Velmora  - ')
-xdotool windowactivate --sync "$fine" key Return
+for n in $(seq 10); do
+    xdotool windowactivate --sync "$game" key F2
+    sleep 0.5
+    xdotool search --onlyvisible --name '^Velmora  - ' >/dev/null 2>&1 && break
+done
+answer_message
 records=$(wait_window 'Hiscores Table$')
 sleep 1
 screenshot "$work/records.png"

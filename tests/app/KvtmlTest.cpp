@@ -250,3 +250,35 @@ TEST(Kvtml, WrittenListReadsBackTheSameAndWritesTheSameBytes) {
     EXPECT_EQ(read.List->Lessons[1].EntryIds, (std::vector<std::string>{"1", "0"}));
     EXPECT_EQ(WriteKvtml(*read.List), bytes);
 }
+
+// Lessons as the desktop's programs write them (containers, nested ones
+// following their parent) and as older converters did.
+TEST(Kvtml, LessonsOfEitherSpellingInFileOrder) {
+    const std::string entries = Entry(0, "uno") + Entry(1, "due") + Entry(2, "tre");
+    struct Case {
+        const char* what;
+        std::string lessons;
+        std::vector<std::pair<std::string, std::vector<std::string>>> expected;
+    } cases[] = {
+        {"containers",
+         "<container><name>A</name><entry id=\"0\"/><entry id=\"2\"/></container>"
+         "<container><name>B</name><entry id=\"1\"/></container>",
+         {{"A", {"0", "2"}}, {"B", {"1"}}}},
+        {"nested",
+         "<container><name>A</name><entry id=\"0\"/><container><name>A1</name><entry id=\"1\"/>"
+         "</container></container><container><name>Vuota</name></container>",
+         {{"A", {"0"}}, {"A1", {"1"}}}},
+        {"older",
+         "<lesson><name>L</name><query>false</query><entryid>2</entryid><entryid>0</entryid></lesson>",
+         {{"L", {"2", "0"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VocabularyRead read = ReadKvtml(QByteArray::fromStdString(Kvtml(entries, c.lessons)));
+        ASSERT_TRUE(read.List.has_value()) << read.Error;
+        std::vector<std::pair<std::string, std::vector<std::string>>> got;
+        for (const VocabularyLesson& l : read.List->Lessons)
+            got.emplace_back(l.Name, l.EntryIds);
+        EXPECT_EQ(got, c.expected);
+    }
+}
