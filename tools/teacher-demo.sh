@@ -5,7 +5,8 @@
 # in the game, a board of those words is played by mouse to "BENE!" and the
 # result is looked for in the records window. The screen reader's view of
 # the board (AT-SPI) tells where each letter lies. Takes the README's
-# docs/screenshots/editor.png and docs/screenshots/list-start.png.
+# docs/screenshots/editor.png and docs/screenshots/list-start.png. Last,
+# the game given /usr/share/apps/kvtml/it/animali.kvtml lays out animals.
 # Usage: tools/teacher-demo.sh [build directory, default build]
 #        VELMORA_DEMO_KEEP=dir: a copy of the list made is left in dir
 #        VELMORA_DEMO_SHOTS=dir: the screenshots go there instead
@@ -205,4 +206,44 @@ for app in pyatspi.Registry.getDesktop(0):
     sys.exit(0 if rows else 1)
 sys.exit(1)
 PY
-echo "wrote $out/editor.png and $out/list-start.png; BENE! and the result in the records window"
+# A vocabulary of the desktop's own, given on the command line: animals.
+animals=/usr/share/apps/kvtml/it/animali.kvtml
+if [ -f "$animals" ]; then
+    env HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run" XDG_DATA_HOME="$work/xdg-data" \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=C.UTF-8 \
+        "$work/prefix/games/velmora" "$animals" >"$work/animals.log" 2>&1 &
+    started_pids+=($!)
+    answer_box=$(wait_window '^Velmora$')
+    xdotool windowactivate --sync "$answer_box" key Return
+    zoo=$(wait_window '^Velmora - Animali$')
+    sleep 1
+    click_in "$zoo" $((GENRE_FRAME[0] + 70)) $((GENRE_FRAME[1] + 45))
+    wait_window '^Velmora +\(' >/dev/null
+    sleep 2
+    /usr/bin/python3 - "$animals" <<'PY' || fail "the board holds no animals"
+import pyatspi, sys, xml.etree.ElementTree as ET
+words = {t.text.strip().upper() for t in ET.parse(sys.argv[1]).iter("text") if t.text}
+rows = []
+for app in pyatspi.Registry.getDesktop(0):
+    # The second game, the one whose start window names the animals.
+    if app is None or app.name != "velmora" or not any(w.name == "Velmora - Animali" for w in app):
+        continue
+    for w in app:
+        if not w.name.startswith("Velmora   ("):
+            continue
+        def walk(a, d):
+            for c in a:
+                if c is None:
+                    continue
+                if c.name.startswith("Nome ") and " lettere" in c.name:
+                    rows.append([b.name.split(": ")[1] for b in c])
+                elif d < 8:
+                    walk(c, d + 1)
+        walk(w, 0)
+fits = lambda row, word: len(row) == len(word) and all(b == "vuota" or b == l for b, l in zip(row, word))
+names = [[w for w in words if fits(r, w)] for r in rows]
+print("animals on the board:", names)
+sys.exit(0 if rows and all(names) else 1)
+PY
+fi
+echo "wrote $out/editor.png and $out/list-start.png; BENE! and the result in the records window; animals from animali.kvtml"
