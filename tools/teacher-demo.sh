@@ -29,6 +29,8 @@ mkdir -p "$out" "$work/home/run" "$work/pictures" "$work/lists"
 chmod 700 "$work/home/run"
 cmake --install "$build" --prefix "$work/prefix" --component game >/dev/null
 start_display "$work"
+# The programs show their windows on that display, whatever the tests run with.
+export QT_QPA_PLATFORM=xcb
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
 started_pids+=($!)
 sleep 1
@@ -49,7 +51,7 @@ env HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run" XDG_DATA_HOME="$work/xdg-
     PATH="$work/prefix/games:/usr/bin:/bin" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=C.UTF-8 \
     ${exec_line% %f} >"$work/editor.log" 2>&1 &
 started_pids+=($!)
-editor=$(wait_window 'Velmora Parole$')
+editor=$(wait_window 'Velmora Parole$' || { cat "$work/editor.log" >&2; exit 1; })
 xdotool windowactivate --sync "$editor"
 sleep 0.5
 keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
