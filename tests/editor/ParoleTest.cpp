@@ -10,6 +10,7 @@
 #include <deque>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <sys/resource.h>
 
@@ -281,7 +282,8 @@ TEST_F(Editor, BadInputIsAnsweredAndNothingIsLost) {
         const char* what;
         std::function<void()> act;
         const char* says;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"picture that is not one",
          [&] {
              dialogs.Pictures.push_back(Q(notPicture));
@@ -315,6 +317,20 @@ TEST_F(Editor, BadInputIsAnsweredAndNothingIsLost) {
          },
          "sola lettura"},
     };
+    // A folder without write permission, where its modes hold (not for a
+    // privileged user; the cases above still run).
+    const fs::path locked = scratch.Path() / "chiusa";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms(0555));
+    if (!std::ofstream(locked / "prova"))
+        cases.push_back({"read-only folder",
+                         [&] {
+                             dialogs.Saves.push_back(Q(locked / "lista.kvtml"));
+                             Click(w.SaveButton);
+                         },
+                         "sola lettura"});
+    else
+        std::cout << "[ skipped  ] read-only folder: directory modes are not enforced for this user\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.Messages.clear();
@@ -330,6 +346,7 @@ TEST_F(Editor, BadInputIsAnsweredAndNothingIsLost) {
         EXPECT_TRUE(w.Changed());
         EXPECT_FALSE(fs::exists(scratch.Path() / "piena.kvtml"));
     }
+    fs::permissions(locked, fs::perms::owner_all);
     // Saved at last where it can be: all there.
     dialogs.Saves.push_back(Q(scratch.Path() / "buona.kvtml"));
     Click(w.SaveButton);
@@ -384,6 +401,13 @@ TEST_F(Editor, KeyboardAloneMakesAList) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.List().Genres.size() == 1u; }, 2000));
     EXPECT_EQ(w.GenreList->count(), 1);
     EXPECT_EQ(w.GenreName->text(), w.List().Genres[0].Name);
+    // Six genres at most: the start window has six frames.
+    for (int k = 2; k <= 6; ++k)
+        Click(w.AddGenreButton);
+    EXPECT_EQ(w.List().Genres.size(), 6u);
+    EXPECT_FALSE(w.AddGenreButton->isEnabled());
+    w.AddGenre();
+    EXPECT_EQ(w.GenreList->count(), 6);
     for (QWidget* c : w.findChildren<QWidget*>()) {
         if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->parentWidget() == w.centralWidget()) {
             EXPECT_FALSE(c->accessibleName().isEmpty())
