@@ -415,3 +415,60 @@ TEST_F(Editor, KeyboardAloneMakesAList) {
         }
     }
 }
+
+// Lists made elsewhere open for editing: a file without lessons is one
+// genre named by its title; pictures come only from the list's folder;
+// lessons beyond six are named as not editable here.
+TEST_F(Editor, ListsMadeElsewhereOpenAsTheGameReadsThem) {
+    const EditorOpened animals = OpenEditorList("/usr/share/apps/kvtml/it/animali.kvtml");
+    ASSERT_TRUE(animals.List.has_value()) << animals.Error.toStdString();
+    ASSERT_EQ(animals.List->Genres.size(), 1u);
+    EXPECT_EQ(animals.List->Genres[0].Name, "Animali");
+    EXPECT_EQ(animals.List->Genres[0].Words.size(), 39u);
+    EXPECT_TRUE(animals.Notes.isEmpty());
+
+    fs::create_directories(scratch.Path() / "lista");
+    MakePicture(scratch.Path() / "fuori.png", "PNG", QColor(0, 0, 200));
+    MakePicture(scratch.Path() / "lista" / "dentro.png", "PNG", QColor(0, 200, 0));
+    std::string lessons;
+    for (int k = 1; k <= 7; ++k)
+        lessons += "<container><name>L" + std::to_string(k) + "</name><entry id=\"0\"/></container>";
+    std::ofstream(scratch.Path() / "lista" / "molte.kvtml")
+        << "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><information><title>Molte</title></information>"
+           "<entries><entry id=\"0\"><translation id=\"0\"><text>uno</text><image>dentro.png</image>"
+           "</translation></entry><entry id=\"1\"><translation id=\"0\"><text>due</text>"
+           "<image>../fuori.png</image></translation></entry></entries><lessons>"
+        << lessons << "<container><name>Due</name><entry id=\"1\"/></container></lessons></kvtml>";
+    const EditorOpened many = OpenEditorList(scratch.Path() / "lista" / "molte.kvtml");
+    ASSERT_TRUE(many.List.has_value());
+    ASSERT_EQ(many.List->Genres.size(), 6u);
+    EXPECT_EQ(many.List->Genres[0].Words[0].Card.size(), QSize(120, 150));
+    EXPECT_EQ(many.List->Genres[0].Words[0].Card2x.size(), QSize(240, 300));
+    ASSERT_EQ(many.Notes.size(), 1);
+    EXPECT_TRUE(many.Notes[0].contains(QString::fromUtf8("oltre la sesta (da «L7» in poi)")))
+        << many.Notes[0].toStdString();
+
+    std::ofstream(scratch.Path() / "lista" / "fuori.kvtml")
+        << "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries><entry id=\"0\"><translation id=\"0\">"
+           "<text>due</text><image>../fuori.png</image></translation></entry></entries></kvtml>";
+    const EditorOpened outside = OpenEditorList(scratch.Path() / "lista" / "fuori.kvtml");
+    ASSERT_TRUE(outside.List.has_value());
+    EXPECT_TRUE(outside.List->Genres[0].Words[0].Card.isNull());
+    ASSERT_EQ(outside.Notes.size(), 1);
+    EXPECT_TRUE(outside.Notes[0].contains(QString::fromUtf8("«due» non si trova nella cartella")));
+}
+
+// Closing with changes not saved asks first; cancelling keeps the window.
+TEST_F(Editor, ClosingAsksAboutChangesNotSaved) {
+    ParoleWindow w(dialogs, game);
+    ShowActive(w);
+    Type(w.TitleEdit, "Cambiato");
+    dialogs.Answer = EditorDialogs::Unsaved::Cancel;
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    dialogs.Answer = EditorDialogs::Unsaved::Save;
+    dialogs.Saves.push_back(Q(scratch.Path() / "chiusura.kvtml"));
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(dialogs.Asked, 2);
+    EXPECT_NE(Bytes(scratch.Path() / "chiusura.kvtml").find("<title>Cambiato</title>"), std::string::npos);
+}
