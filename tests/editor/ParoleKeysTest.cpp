@@ -104,24 +104,29 @@ TEST_F(Editor, ListsMadeElsewhereOpenAsTheGameReadsThem) {
            "<entries><entry id=\"0\"><translation id=\"0\"><text>uno</text><image>dentro.png</image>"
            "</translation></entry><entry id=\"1\"><translation id=\"0\"><text>due</text>"
            "<image>../fuori.png</image></translation></entry></entries><lessons>"
-        << lessons << "<container><name>Due</name><entry id=\"1\"/></container></lessons></kvtml>";
+        << lessons
+        << "<container><name>Due</name><entry id=\"1\"/><entry id=\"5\"/></container></lessons></kvtml>";
     const EditorOpened many = OpenEditorList(scratch.Path() / "lista" / "molte.kvtml");
     ASSERT_TRUE(many.List.has_value());
     ASSERT_EQ(many.List->Genres.size(), 6u);
     EXPECT_EQ(many.List->Genres[0].Words[0].Card.size(), QSize(120, 150));
     EXPECT_EQ(many.List->Genres[0].Words[0].Card2x.size(), QSize(240, 300));
+    // Lessons beyond six are not read on, so the missing entry of the last
+    // one goes unnamed.
     ASSERT_EQ(many.Notes.size(), 1);
     EXPECT_TRUE(many.Notes[0].contains(QString::fromUtf8("oltre la sesta (da «L7» in poi)")))
         << many.Notes[0].toStdString();
 
     std::ofstream(scratch.Path() / "lista" / "fuori.kvtml")
         << "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries><entry id=\"0\"><translation id=\"0\">"
-           "<text>due</text><image>../fuori.png</image></translation></entry></entries></kvtml>";
+           "<text>due</text><image>../fuori.png</image></translation></entry></entries><lessons><container>"
+           "<name>A</name><entry id=\"0\"/><entry id=\"3\"/></container></lessons></kvtml>";
     const EditorOpened outside = OpenEditorList(scratch.Path() / "lista" / "fuori.kvtml");
     ASSERT_TRUE(outside.List.has_value());
     EXPECT_TRUE(outside.List->Genres[0].Words[0].Card.isNull());
-    ASSERT_EQ(outside.Notes.size(), 1);
+    ASSERT_EQ(outside.Notes.size(), 2);
     EXPECT_TRUE(outside.Notes[0].contains(QString::fromUtf8("«due» non si trova nella cartella")));
+    EXPECT_TRUE(outside.Notes[1].contains(QString::fromUtf8("nomina la voce «3», che nel file non c'è")));
 }
 
 // Closing with changes not saved asks first; cancelling keeps the window.

@@ -234,6 +234,12 @@ EditorOpened OpenEditorList(const fs::path& file) {
                 const auto at = byId.find(id);
                 if (at != byId.end())
                     genre.Words.push_back(word(*at->second));
+                else
+                    out.Notes
+                        << QString(
+                               "la lezione \u00ab%1\u00bb nomina la voce \u00ab%2\u00bb, che nel file non "
+                               "c'\u00e8")
+                               .arg(genre.Name, Q(id));
             }
             list.Genres.push_back(std::move(genre));
         }
