@@ -9,6 +9,7 @@
 
 #include "app/Fonts.h"
 #include "app/GameDirectories.h"
+#include "app/ListOpening.h"
 #include "app/PlatformServices.h"
 #include "app/QuietStart.h"
 #include "app/Translations.h"
@@ -44,6 +45,11 @@ int main(int argc, char** argv) {
     // The content directory is the game's own: everything it reads lies
     // there. The player's files go there too when it is writable, else to
     // the player's data directory.
+    // A vocabulary named on the command line is played in place of the
+    // game's own genres; its path is taken before the directory changes.
+    const QStringList args = QApplication::arguments();
+    const std::string listFile =
+        args.size() > 1 ? QDir::current().absoluteFilePath(args[1]).toStdString() : "";
     const velmora::GameDirectories dirs = velmora::FindGameDirectories();
     QDir::setCurrent(QString::fromStdString(dirs.Content.string()));
     app.setWindowIcon(QIcon("velmora.png"));
@@ -53,6 +59,8 @@ int main(int argc, char** argv) {
     if (!services.sound.HasAudioOutput())
         std::fputs("velmora: no sound server or device found; playing without sound\n", stderr);
     velmora::AppContext ctx(globals, services.services());
+    if (!listFile.empty() && !(ctx.List = velmora::OpenPlayList(listFile, services.dialogs)))
+        return 1;
     ctx.form1().Show();
     return app.exec();
 }

@@ -218,11 +218,12 @@ private:
                 "as two odd characters");
 
         const std::string& name = fields->Name;
-        if (name.empty()) {
+        const WordProblem problem = CheckBoardName(name);
+        if (problem == WordProblem::Empty) {
             Add(number, "empty name: the line never comes on a board");
         } else {
             ++s.Usable;
-            if (static_cast<int>(name.size()) > LongestNameOnNarrowScreen)
+            if (problem == WordProblem::TooLong)
                 Add(number, "name " + Quoted(name) + " has " + std::to_string(name.size()) +
                                 " characters: on an 800-pixel screen only names of up to " +
                                 std::to_string(LongestNameOnNarrowScreen) + " come on a board");

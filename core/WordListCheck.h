@@ -6,13 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/WordRules.h"
+
 namespace velmora {
 
 class FileLookup;
-
-// The longest name that fits on an 800-pixel screen once a layout has moved
-// the help buttons: (800 - 303) / L must stay at least 32 pixels a letter.
-inline constexpr int LongestNameOnNarrowScreen = 15;
 
 struct WordListFinding {
     int Line = 0;        // 1-based line number by the game's line rule; 0 for the file as a whole

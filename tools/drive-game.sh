@@ -95,6 +95,19 @@ screenshot() {
     import -window root "$1"
 }
 
+# The window with its frame, cut out of the screen.
+window_shot() {
+    local win=$1 file=$2 x y w h l r t b screen
+    screen=$(mktemp --suffix=.png)
+    read -r x y < <(window_origin "$win")
+    read -r w h < <(xwininfo -id "$win" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w, h}')
+    read -r l r t b < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    screenshot "$screen"
+    convert "$screen" -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage \
+        -strip "$file"
+    rm -f "$screen"
+}
+
 # Standard deviation (0 to 1) of the pixels of a w x h region at x, y of a
 # picture: 0 for a region of one colour.
 region_spread() {

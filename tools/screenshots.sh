@@ -19,17 +19,6 @@ GAME_WRAP=()
 start_display "$work"
 start_game "$work/prefix/games/velmora" "$work/home" "$work/xdg-data" "$work/game.log"
 
-# The window with its frame, cut out of the screen.
-window_shot() {
-    local win=$1 file=$2 x y w h l r t b
-    read -r x y < <(window_origin "$win")
-    read -r w h < <(xwininfo -id "$win" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w, h}')
-    read -r l r t b < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    screenshot "$work/screen.png"
-    convert "$work/screen.png" -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage \
-        -strip "$file"
-}
-
 start=$(wait_window '^Velmora$')
 wait_genre_pictures "$start" "$work/screen.png"
 # The pointer over a genre picture shows it behind the window.

@@ -5,11 +5,13 @@
 #include <QCursor>
 #include <QPixmap>
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 #include "app/Platform.h"
 #include "core/GameGlobals.h"
 #include "core/Records.h"
+#include "core/Vocabulary.h"
 
 namespace velmora {
 
@@ -30,6 +32,9 @@ public:
     GameGlobals& g;
     Services& s;
     RecordsTable Records; // lives for the run, outside the records window
+    // The vocabulary opened to play, if any: its genres stand in the
+    // frames of the start window in place of the six of the game.
+    std::optional<PlayList> List;
 
     // Touching a window creates it (running its Form_Load) when it is not loaded.
     Form1& form1();

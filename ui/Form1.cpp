@@ -206,6 +206,8 @@ void Form1::Form_Load() {
         pittura[gi]->setPalette(p);
         Label3[gi]->setText(ToQt(g().GenreNames[gi]));
     }
+    if (ctx_.List)
+        ShowListGenres();
     Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(0), ClientArea(twips())));
     LastHoveredGenre = 0;
 

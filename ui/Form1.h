@@ -35,6 +35,10 @@ public:
     void Command2_Click();
     void Command3_Click();
     void ChooseGenre(int index);
+    // An opened vocabulary's genres in the frames, in reading order, the
+    // frames beyond them hidden, and the list named in the caption
+    // (Form1List.cpp).
+    void ShowListGenres();
     // What pointing at a genre does, also when the keyboard focus reaches
     // it: that genre's picture behind everything and its sound, once.
     void HoverGenre(int index);

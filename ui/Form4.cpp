@@ -192,6 +192,14 @@ void Form4::Form_Load() {
         message->Unload();
     CentreOnScreen();
     UpdateRecords();
+    // The world table knows only the game's own six genres: a list's
+    // results stay on this computer.
+    if (ctx_.List) {
+        for (QWidget* w : std::initializer_list<QWidget*>{Label7, Label4, Label6, Text1, Text2})
+            w->hide();
+        Label5->setText("I risultati degli elenchi di parole restano su questo computer: la tabella mondiale "
+                        "conosce solo i sei generi del gioco.");
+    }
 }
 
 void Form4::UpdateRecords() {
@@ -245,7 +253,7 @@ void Form4::Label2_Click() {
 }
 
 void Form4::Label7_Click() {
-    if (!Label7->isEnabled())
+    if (!Label7->isEnabled() || ctx_.List)
         return;
     const GameGlobals& gg = g();
     Services& sv = s();

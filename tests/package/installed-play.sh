@@ -23,7 +23,7 @@ content=$prefix/share/velmora
 [ -x "$exe" ] || fail "no executable at games/velmora"
 [ -f "$content/velmora.dat" ] && [ -f "$content/00.wmf" ] && [ -f "$content/velmora.htm" ] ||
     fail "the content is not in share/velmora"
-stray=$(cd "$prefix" && find . -type f | grep -v -E '^\./(games/velmora|share/(velmora|applications|icons/hicolor|metainfo|man/man6|doc/velmora)/)' || true)
+stray=$(cd "$prefix" && find . -type f | grep -v -E '^\./(games/velmora(-parole)?$|share/(velmora|applications|icons/hicolor|metainfo|mime/packages|man/man6|doc/velmora)/)' || true)
 [ -z "$stray" ] || fail "installed outside the game's places: $stray"
 echo "installed: $(cd "$prefix" && find . -type f | wc -l) files under games/ and share/"
 

@@ -37,7 +37,8 @@ wait_genre_pictures "$start" "$work/start.png"
 echo "start window shown at $x0,$y0 with its six genre pictures"
 # The desktop ties the window to the package's menu entry by its class.
 class=$(xprop -id "$start" WM_CLASS)
-wmclass=$(sed -n 's/^StartupWMClass=//p' "$root"/usr/share/applications/*.desktop)
+game_entry=$(ls "$root"/usr/share/applications/*.desktop | grep -v '\.Parole\.desktop$')
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$game_entry")
 [[ $class == *\"$wmclass\"* ]] || fail "the window's class ($class) is not the entry's $wmclass"
 
 # A name typed and the focus moved away: the settings are saved.

@@ -1,6 +1,7 @@
 # Runs velmora-check as a program: the shipped word list passes, a broken
 # one is reported line by line with exit status 1, the default file name is
-# velmora.dat in the current directory, and unreadable input gives 2.
+# velmora.dat in the current directory, and unreadable input gives 2. A
+# vocabulary gets the words the game leaves out, with the game's reasons.
 # Arguments: CHECK (the program), SOURCE (the source tree), WORK (scratch).
 
 function(expect_run expected_rc expected_out)
@@ -36,3 +37,15 @@ expect_run(1 "${expected}" ${CHECK})
 expect_run(1 "${expected}" ${CHECK} velmora.dat)
 expect_run(2 "" ${CHECK} no-such-file.dat)
 expect_run(2 "" ${CHECK} a.dat b.dat)
+
+file(WRITE ${WORK}/lista.kvtml "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><information><title>Prova</title>\
+</information><entries><entry id=\"0\"><translation id=\"0\"><text>gatto</text></translation></entry>\
+<entry id=\"1\"><translation id=\"0\"><text>precipitevolissimevolmente</text></translation></entry>\
+</entries><lessons><container><name>Uno</name><entry id=\"0\"/><entry id=\"1\"/><entry id=\"9\"/>\
+</container></lessons></kvtml>")
+expect_run(1 "lista.kvtml: \"precipitevolissimevolmente\" left out: è troppo lunga (26 caratteri, al massimo 15)
+lista.kvtml: la lezione «Uno» nomina la voce «9», che nel file non c'è
+" ${CHECK} lista.kvtml)
+file(WRITE ${WORK}/rotta.kvtml "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries>")
+expect_run(2 "" ${CHECK} rotta.kvtml)
+expect_run(0 "" ${CHECK} /usr/share/apps/kvtml/it/animali.kvtml)

@@ -16,6 +16,7 @@
 
 #include "app/QtText.h"
 #include "core/Addresses.h"
+#include "support/FullDisk.h"
 #include "support/UiHarness.h"
 #include "ui/Form1.h"
 #include "ui/Form4.h"
@@ -62,26 +63,6 @@ bool SubmissionEnabled(const Form4& f) {
 std::string Row(const Form4& f, int row) {
     return FromQt(f.List1->item(row)->text());
 }
-
-// While alive, no file can grow beyond a few bytes, as on a full disk.
-class FullDisk {
-public:
-    FullDisk() {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit r = saved_;
-        r.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 class RecordsWindow : public ::testing::Test {
 protected:

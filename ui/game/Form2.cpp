@@ -6,6 +6,7 @@
 #include "app/QtText.h"
 #include "core/Board.h"
 #include "core/GameGlobals.h"
+#include "core/Vocabulary.h"
 #include "ui/AppContext.h"
 #include "ui/Controls.h"
 #include "ui/Palette.h"
@@ -193,7 +194,8 @@ void Form2::LayoutBoard() {
         Picture1->setPixmap(QPixmap::fromImage(whole));
     }
 
-    const WordListStatus words = ReadGenreNames(gg, Candidates, s().files);
+    const WordListStatus words = ctx_.List ? ReadListGenreNames(*ctx_.List, gg.GenreIndex, gg, Candidates)
+                                           : ReadGenreNames(gg, Candidates, s().files);
     if (words != WordListStatus::Read && !ctx_.WordListWarned) {
         ctx_.WordListWarned = true;
         s().dialogs.MessageBox("Velmora : non riesco a leggere l'elenco dei personaggi (il file velmora.dat "
