@@ -6,7 +6,8 @@
 // The table's order: points, highest first; among equal points the result
 // stored first stands higher. Places count shown results only, from 1.
 // Every call may be made from many threads at once; a failure of the
-// database throws StoreError.
+// database throws StoreError. A write that throws StoreError has stored
+// nothing, unless it is a StoreOutcomeUnknown.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,14 @@ namespace velmora {
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A write the database stopped answering for after it had been sent with
+// its commit: the result may or may not be stored (storing it again is
+// safe, and tells).
+class StoreOutcomeUnknown : public StoreError {
+public:
+    using StoreError::StoreError;
 };
 
 // The nine values of one submission, texts in UTF-8, as the game sent them.
