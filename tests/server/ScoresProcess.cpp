@@ -56,6 +56,12 @@ pid_t Spawn(const std::vector<std::string>& args, int out, int err) {
 } // namespace
 
 HttpReply HttpGet(std::uint16_t port, std::string_view target, std::string_view method) {
+    return RawRequest(port, std::string(method) + " " + std::string(target) +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n");
+}
+
+HttpReply RawRequest(std::uint16_t port, std::string_view request) {
     HttpReply reply;
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -64,17 +70,15 @@ HttpReply HttpGet(std::uint16_t port, std::string_view target, std::string_view 
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     timeval timeout{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         close(fd);
         return reply;
     }
-    std::string request = std::string(method) + " " + std::string(target) +
-                          " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                          "\r\nConnection: close\r\n\r\n";
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)
-            break;
+            break; // the server may answer and close before it has read it all
         sent += static_cast<std::size_t>(n);
     }
     std::string raw;
