@@ -36,8 +36,8 @@ struct HttpOptions {
     // the connections, so a fresh client always finds one. Behind trusted
     // proxies every client comes from a proxy: the per-address limit is
     // then the proxies' to keep.
-    unsigned ConnectionLimit = 8192;
-    unsigned PerAddressConnections = 32;
+    unsigned ConnectionLimit = 16384;
+    unsigned PerAddressConnections = 64;
     // A request's header must be complete within this many seconds of the
     // connection's opening or of the previous answer on it, whatever it
     // sends meanwhile; then it is answered 408 and closed.

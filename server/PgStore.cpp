@@ -515,6 +515,10 @@ PgStore::PgStore(const std::string& connection) {
     Connection(); // a wrong string or an unreachable database is told now
     for (int i = 0; i < Writers; ++i)
         writers_.emplace_back([this] { WriteResults(); });
+    // Counts of changes no other store of the process gives, so that a page
+    // kept for one store is never taken for another's.
+    static std::atomic<std::uint64_t> stores{0};
+    changes_ = (stores.fetch_add(1) + 1) << 40;
     // A mark no other server's notices carry.
     std::random_device random;
     mark_ = std::to_string(random()) + "-" + std::to_string(random()) + ":";

@@ -74,6 +74,7 @@ public:
     std::int64_t PlaceOf(std::int64_t id) override;
     bool Hide(std::int64_t id) override;
     void Export(const std::function<void(const ExportedResult&)>& each) override;
+    std::optional<std::uint64_t> Version() override { return Changes(); }
 
 private:
     struct Pending;

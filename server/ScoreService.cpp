@@ -1,6 +1,7 @@
 #include "server/ScoreService.h"
 
 #include <array>
+#include <optional>
 
 #include "core/SubmissionQuery.h"
 #include "core/Text.h"
@@ -53,21 +54,30 @@ ScoreResult InUtf8(const SubmissionValues& v) {
                        Cp1252ToUtf8(v.Genre)};
 }
 
-// The table page for rows, made again only when the rows differ from the
-// ones this thread last made it from.
-std::string CachedTablePage(std::vector<TableRow> rows, int genre) {
+// The table page of a genre (-1 for all), made again only when the rows
+// differ from the ones this thread last made it from. When the store tells
+// a version of its tables, the page made at the same version is the page,
+// and the rows are not even read.
+std::string CachedTablePage(Store& store, int genre) {
     struct Made {
         bool Valid = false;
+        std::optional<std::uint64_t> Version;
         std::vector<TableRow> Rows;
         std::string Page;
     };
     thread_local std::array<Made, GenreNameList.size() + 1> made;
     Made& m = made[static_cast<std::size_t>(genre + 1)];
+    const std::optional<std::uint64_t> version = store.Version();
+    if (m.Valid && version && m.Version == version)
+        return m.Page;
+    std::vector<TableRow> rows = store.Best(
+        genre < 0 ? std::string() : Cp1252ToUtf8(GenreNameList[static_cast<std::size_t>(genre)]), TableRows);
     if (!m.Valid || m.Rows != rows) {
         m.Page = TablePage(rows, genre);
         m.Rows = std::move(rows);
         m.Valid = true;
     }
+    m.Version = version;
     return m.Page;
 }
 
@@ -138,12 +148,11 @@ ServiceResponse ScoreService::Handle(const ServiceRequest& request) {
         if (path == "/velmora.asp" && !query.empty())
             return Submit(query, request.ClientAddress, request.Method != "HEAD");
         if (path == "/velmora.asp" || path == "/")
-            return Page(200, CachedTablePage(store_.Best("", TableRows), -1));
+            return Page(200, CachedTablePage(store_, -1));
         if (path.size() == 9 && path.substr(0, 8) == "/genere-" && path[8] >= '0' &&
             path[8] < static_cast<char>('0' + GenreNameList.size())) {
             const int genre = path[8] - '0';
-            return Page(200,
-                        CachedTablePage(store_.Best(Cp1252ToUtf8(GenreNameList[genre]), TableRows), genre));
+            return Page(200, CachedTablePage(store_, genre));
         }
         if (path == "/velmora.css") {
             ServiceResponse r{200, "text/css; charset=utf-8", std::string(StyleSheet()), {}, {}};

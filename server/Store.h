@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -109,6 +110,11 @@ public:
     // Calls each for every stored result, hidden ones included, in the order
     // they were stored.
     virtual void Export(const std::function<void(const ExportedResult&)>& each) = 0;
+
+    // A number that moves whenever what Best gives may have changed, when
+    // the store can tell that without reading (nothing otherwise): a table
+    // made from Best at the same number is still the table.
+    virtual std::optional<std::uint64_t> Version() { return std::nullopt; }
 };
 
 // Opens the store that target names: a libpq connection string (a

@@ -62,7 +62,9 @@ int TablePageFrom(int host, std::uint16_t port) {
 } // namespace
 
 TEST(SlowClients, ACrowdOfSlowHeadersFromManyAddressesLeavesRoomForAFreshClient) {
-    constexpr int Addresses = 40, PerAddress = 108; // 4,320 connections, more than the service holds
+    // 4,320 connections: over the per-address cap of each address, and in
+    // all more than 4,096.
+    constexpr int Addresses = 40, PerAddress = 108;
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
