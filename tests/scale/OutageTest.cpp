@@ -21,11 +21,11 @@ TEST(Outage, DatabaseGoneGivesAnItalian503AndTheServerServesAgainWhenItIsBack) {
     PageServer server(pg.Uri(db), {"--limit", "0"});
     ASSERT_TRUE(server.Listening()) << server.Log();
     ASSERT_EQ(PageGet(server.Port(), "/").Status, 200);
-    ASSERT_EQ(PageGet(server.Port(), SubmissionTarget("Prima", 10)).Status, 200);
+    ASSERT_EQ(PageGet(server.Port(), SampleTarget("Prima", 10)).Status, 200);
 
     ASSERT_TRUE(pg.Stop());
-    for (const std::string& target : {std::string("/"), std::string("/genere-3"),
-                                      SubmissionTarget("Durante", 20), std::string("/velmora.asp")}) {
+    for (const std::string& target : {std::string("/"), std::string("/genere-3"), SampleTarget("Durante", 20),
+                                      std::string("/velmora.asp")}) {
         SCOPED_TRACE(target);
         const PageReply reply = PageGet(server.Port(), target);
         EXPECT_EQ(reply.Status, 503);
@@ -41,7 +41,7 @@ TEST(Outage, DatabaseGoneGivesAnItalian503AndTheServerServesAgainWhenItIsBack) {
 
     ASSERT_TRUE(pg.Start());
     EXPECT_EQ(PageGet(server.Port(), "/").Status, 200);
-    const PageReply after = PageGet(server.Port(), SubmissionTarget("Dopo", 30));
+    const PageReply after = PageGet(server.Port(), SampleTarget("Dopo", 30));
     EXPECT_EQ(after.Status, 200);
     EXPECT_EQ(PlaceShown(after.Body), 1);
     EXPECT_EQ(pg.Value(db, "SELECT string_agg(name, ',' ORDER BY id) FROM results"), "Prima,Dopo");
@@ -67,7 +67,7 @@ TEST(Outage, FrozenDatabaseGetsA503WithinThreeSecondsAndNothingStoredThatThePage
     PageServer server(pg.Uri(db), {"--limit", "0"});
     ASSERT_TRUE(server.Listening()) << server.Log();
     ASSERT_EQ(PageGet(server.Port(), "/").Status, 200);
-    ASSERT_EQ(PageGet(server.Port(), SubmissionTarget("Prima", 10)).Status, 200);
+    ASSERT_EQ(PageGet(server.Port(), SampleTarget("Prima", 10)).Status, 200);
 
     ASSERT_TRUE(pg.Freeze());
     struct Thawed {
@@ -79,7 +79,7 @@ TEST(Outage, FrozenDatabaseGetsA503WithinThreeSecondsAndNothingStoredThatThePage
     std::vector<std::string> denied;
     for (const std::string name : {"Durante", "Ancora"}) {
         SCOPED_TRACE(name);
-        const TimedReply r = TimedGet(server.Port(), SubmissionTarget(name, 20));
+        const TimedReply r = TimedGet(server.Port(), SampleTarget(name, 20));
         EXPECT_LE(r.Seconds, 3.0);
         EXPECT_EQ(r.Reply.Status, 503);
         EXPECT_NE(r.Reply.Body.find("non è raggiungibile"), std::string::npos) << r.Reply.Body;
@@ -102,7 +102,7 @@ TEST(Outage, FrozenDatabaseGetsA503WithinThreeSecondsAndNothingStoredThatThePage
 
     ASSERT_TRUE(pg.Thaw());
     EXPECT_EQ(PageGet(server.Port(), "/").Status, 200);
-    const PageReply after = PageGet(server.Port(), SubmissionTarget("Dopo", 30));
+    const PageReply after = PageGet(server.Port(), SampleTarget("Dopo", 30));
     EXPECT_EQ(after.Status, 200);
     EXPECT_EQ(PlaceShown(after.Body), 1);
     // The stopped sessions have ended by now, their transactions undone.
@@ -127,15 +127,14 @@ TEST(Outage, AfterAnUncleanRestartTheFirstPagesAndSubmissionsSucceed) {
     for (PageServer* s : servers) {
         ASSERT_EQ(PageGet(s->Port(), "/").Status, 200);
         for (int i = 0; i < 3; ++i)
-            ASSERT_EQ(PageGet(s->Port(), SubmissionTarget("Prima" + std::to_string(points), points)).Status,
-                      200);
+            ASSERT_EQ(PageGet(s->Port(), SampleTarget("Prima" + std::to_string(points), points)).Status, 200);
         ++points;
     }
     ASSERT_TRUE(pg.CrashAndRestart());
     for (PageServer* s : servers) {
         EXPECT_EQ(PageGet(s->Port(), "/").Status, 200) << "first page after the restart";
         for (int i = 0; i < 3; ++i) {
-            const PageReply r = PageGet(s->Port(), SubmissionTarget("Dopo" + std::to_string(points), points));
+            const PageReply r = PageGet(s->Port(), SampleTarget("Dopo" + std::to_string(points), points));
             EXPECT_EQ(r.Status, 200) << "submission " << i << " after the restart: " << r.Body;
             EXPECT_GT(PlaceShown(r.Body), 0);
             ++points;

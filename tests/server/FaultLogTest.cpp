@@ -13,6 +13,7 @@
 #include "server/HttpServer.h"
 #include "server/ScoreService.h"
 #include "support/CoreDoubles.h"
+#include "support/SampleSubmission.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -78,5 +79,5 @@ TEST(FaultLog, A500LogsItsCauseAndThePageShowsNothingOfIt) {
     EXPECT_NE(text.find("errore 500: index page 42 is torn"), std::string::npos) << text;
     EXPECT_NE(text.find("errore 500: the insert of batch 7 was torn"), std::string::npos) << text;
     EXPECT_EQ(text.find("Segreto"), std::string::npos) << text;
-    EXPECT_EQ(text.find("s@x.it"), std::string::npos) << text;
+    EXPECT_EQ(text.find("example.org"), std::string::npos) << text;
 }

@@ -18,22 +18,19 @@
 #include "ScoresProcess.h"
 #include "core/Submission.h"
 #include "support/CoreDoubles.h"
+#include "support/SampleSubmission.h"
 
 using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
 
+// The sample with an accented name and an e-mail address that tries to
+// pass for another key of the query.
 SubmissionInput Luca() {
-    SubmissionInput in;
+    SubmissionInput in = SampleInput();
     in.NameBoxText = "Luc\xE0";
-    in.NoteText = "Sono il migliore";
     in.EmailText = "a&Punti=999999";
-    in.Score = 4321;
-    in.ElapsedSeconds = 77;
-    in.Today = {19, 12, 2026};
-    in.TimeOfDay = 10 * 3600 + 5 * 60;
-    in.GenreName = "Digimon";
     return in;
 }
 
@@ -72,7 +69,7 @@ TEST(HttpService, GameAddressIsStoredOnceAndAnsweredWithItsPlace) {
 
     SubmissionInput better = Luca();
     better.NameBoxText = "Anna";
-    better.Score = 9000;
+    better.Score = 20000;
     ASSERT_EQ(HttpGet(server.Port(), GameTarget(server, better)).Status, 200);
 
     const std::string target = GameTarget(server, Luca());
@@ -81,11 +78,11 @@ TEST(HttpService, GameAddressIsStoredOnceAndAnsweredWithItsPlace) {
     EXPECT_EQ(first.Headers.at("content-type"), "text/html; charset=utf-8");
     ExpectSafeHeaders(first);
     EXPECT_NE(first.Body.find("<h2>Grazie, Lucà!</h2>"), std::string::npos);
-    EXPECT_NE(first.Body.find("<strong>4.321</strong> punti &egrave; al <strong>2&deg; posto</strong>"),
+    EXPECT_NE(first.Body.find("<strong>12.345</strong> punti &egrave; al <strong>2&deg; posto</strong>"),
               std::string::npos);
     EXPECT_NE(
         first.Body.find("<tr class=\"mine\" id=\"tuo\" aria-current=\"true\"><td class=\"n\">2</td><td>Lucà"
-                        "<span class=\"note\">Sono_il_migliore</span></td><td class=\"n\">4.321</td>"),
+                        "<span class=\"note\">Sono_il_migliore</span></td><td class=\"n\">12.345</td>"),
         std::string::npos)
         << first.Body;
     EXPECT_EQ(Count(first.Body, "class=\"mine\""), 1u);
@@ -105,8 +102,8 @@ TEST(HttpService, GameAddressIsStoredOnceAndAnsweredWithItsPlace) {
     std::string csv;
     ASSERT_EQ(RunScores({"--db", db.string(), "--export"}, &csv), 0);
     EXPECT_EQ(Count(csv, "\r\n"), 3u) << csv; // header and two results
-    EXPECT_NE(csv.find("\"Lucà\",\"Velmora_HHH\",\"19-12-2026\",4321,77,\"Sono_il_migliore\","
-                       "\"a&Punti=999999\",\"10:05\",\"Digimon\",0,"),
+    EXPECT_NE(csv.find("\"Lucà\",\"Velmora_HHH\",\"05-03-2002\",12345,42,\"Sono_il_migliore\","
+                       "\"a&Punti=999999\",\"09:07\",\"Dragon Ball\",0,"),
               std::string::npos)
         << csv;
 
@@ -209,7 +206,7 @@ TEST(HttpService, MakerHidesAResultAndExportsEverything) {
     EXPECT_EQ(reload.Body.find("posto</strong>"), std::string::npos);
 
     ASSERT_EQ(RunScores({"--db", db, "--export"}, &csv), 0);
-    EXPECT_NE(csv.find("\"Digimon\",1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"Dragon Ball\",1,"), std::string::npos) << csv;
     EXPECT_EQ(Count(csv, "\r\n"), 3u);
 
     EXPECT_EQ(RunScores({"--db", db, "--hide", "99"}), 1);

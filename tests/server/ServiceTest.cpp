@@ -14,8 +14,10 @@
 #include "server/Pages.h"
 #include "server/ScoreService.h"
 #include "support/CoreDoubles.h"
+#include "support/SampleSubmission.h"
 
 using namespace velmora;
+using namespace velmora::testing;
 using velmora::testing::ScriptedRandom;
 using velmora::testing::StoreKind;
 using velmora::testing::StorePlace;
@@ -51,19 +53,6 @@ protected:
     }
 };
 
-SubmissionInput Anna() {
-    SubmissionInput in;
-    in.NameBoxText = "  Anna ";
-    in.NoteText = "Sono il migliore";
-    in.EmailText = "anna@example.org";
-    in.Score = 12345;
-    in.ElapsedSeconds = 42.7;
-    in.Today = {5, 3, 2002};
-    in.TimeOfDay = 9 * 3600 + 7 * 60 + 30.5;
-    in.GenreName = "Dragon Ball";
-    return in;
-}
-
 std::string Repeat(char c, int n) {
     return std::string(static_cast<std::size_t>(n), c);
 }
@@ -78,13 +67,12 @@ TEST_P(Service, GameAddressesAreStoredAsTheGameSentThem) {
     };
     std::vector<Case> cases;
     auto add = [&](const char* what, auto change, ScoreResult expected) {
-        SubmissionInput in = Anna();
+        SubmissionInput in = SampleInput();
         change(in);
         cases.push_back({what, in, expected});
     };
-    const ScoreResult anna{"Anna",       "Velmora_ANZ",      "05-03-2002",       12345,
-                           42,           "Sono_il_migliore", "anna@example.org", "09:07",
-                           "Dragon Ball"};
+    ScoreResult anna = SampleResult("Anna", 12345);
+    anna.Program = "Velmora_ANZ"; // the letters the test's random numbers give
     auto with = [&](auto edit) {
         ScoreResult r = anna;
         edit(r);
@@ -156,7 +144,7 @@ TEST_P(Service, GameAddressesAreStoredAsTheGameSentThem) {
 }
 
 TEST_P(Service, BadAddressesAreRefusedInItalianAndStoreNothing) {
-    const std::string good = GameAddress(Anna());
+    const std::string good = GameAddress(SampleInput());
     const std::string query = good.substr(good.find('?') + 1);
     // The good query with one value replaced.
     auto withValue = [&](std::string_view key, std::string_view value) {
@@ -277,19 +265,19 @@ TEST_P(Service, QueriesInUtf8FromABrowserAreReadAsUtf8) {
 }
 
 TEST_P(Service, ReloadStoresNothingNewAndShowsTheSamePage) {
-    const std::string address = GameAddress(Anna());
+    const std::string address = GameAddress(SampleInput());
     const ServiceResponse first = Get(address);
     const ServiceResponse again = Get(address);
     EXPECT_EQ(first.Status, 200);
     EXPECT_EQ(again.Body, first.Body);
     EXPECT_EQ(Stored().size(), 1u);
     // Three new letters make another submission.
-    EXPECT_EQ(Get(GameAddress(Anna(), {0.1, 0.1, 0.1})).Status, 200);
+    EXPECT_EQ(Get(GameAddress(SampleInput(), {0.1, 0.1, 0.1})).Status, 200);
     EXPECT_EQ(Stored().size(), 2u);
 }
 
 TEST_P(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
-    SubmissionInput in = Anna();
+    SubmissionInput in = SampleInput();
     for (int i = 0; i < 60; ++i) {
         in.NameBoxText = "P" + std::to_string(i);
         in.Score = 1000 * (i + 1); // P59 best with 60.000
@@ -327,7 +315,7 @@ TEST_P(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
 }
 
 TEST_P(Service, TablePagesShowTheBestButNeverTheEmail) {
-    SubmissionInput in = Anna();
+    SubmissionInput in = SampleInput();
     for (int i = 0; i < 70; ++i) {
         in.NameBoxText = "N" + std::to_string(i);
         in.Score = 1000 + i;
