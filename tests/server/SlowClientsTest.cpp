@@ -24,7 +24,8 @@ using namespace velmora::testing;
 
 namespace {
 
-// A connection from 127.0.0.host to port; -1 when refused.
+// A connection from 127.0.0.host to port; -1 when refused or not taken
+// within a second.
 int ConnectFrom(int host, std::uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in from{};
@@ -36,6 +37,8 @@ int ConnectFrom(int host, std::uint16_t port) {
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     timeval timeout{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    timeval connecting{1, 0}; // bounds connect() too
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connecting, sizeof connecting);
     if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
         connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
         close(fd);
@@ -76,8 +79,10 @@ TEST(SlowClients, ACrowdOfSlowHeadersFromManyAddressesLeavesRoomForAFreshClient)
     ASSERT_EQ(TablePageFrom(200, server.Port()), 200);
 
     std::vector<int> crowd;
+    const auto gathering = std::chrono::steady_clock::now();
     for (int host = 2; host < 2 + Addresses; ++host)
-        for (int i = 0; i < PerAddress; ++i)
+        for (int i = 0;
+             i < PerAddress && std::chrono::steady_clock::now() - gathering < std::chrono::seconds(10); ++i)
             if (const int fd = ConnectFrom(host, server.Port()); fd >= 0)
                 crowd.push_back(fd);
     const auto opened = std::chrono::steady_clock::now();
@@ -95,6 +100,15 @@ TEST(SlowClients, ACrowdOfSlowHeadersFromManyAddressesLeavesRoomForAFreshClient)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     });
+    struct Stopped {
+        std::atomic<bool>& Stop;
+        std::thread& Thread;
+        ~Stopped() {
+            Stop = true;
+            if (Thread.joinable())
+                Thread.join();
+        }
+    } stopped{stop, dribble};
 
     // A fresh client meanwhile, from an address of its own, within the
     // seconds the crowd holds what it can.
