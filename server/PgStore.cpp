@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "server/Migrations.h"
+#include "server/PgConnection.h"
 
 namespace velmora {
 
@@ -131,42 +132,17 @@ FROM results ORDER BY id)sql";
 
 #undef VELMORA_PLACE_OF_R
 
-struct ResultClearer {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using PgResult = std::unique_ptr<PGresult, ResultClearer>;
-
-// A failure of the database, with its SQLSTATE ("" when the connection
-// itself failed).
-class PgError : public StoreError {
-public:
-    PgError(const std::string& message, std::string state) : StoreError(message), State(std::move(state)) {}
-    std::string State;
-};
-
 constexpr const char* DeadlockDetected = "40P01";
-// Not an SQLSTATE: the database did not answer in time.
-constexpr const char* NoAnswer = "no answer";
 
-using Clock = std::chrono::steady_clock;
-
-// How long a call waits for the database: to connect, and for each answer.
-// Past it the connection is given up, so a database that stops answering
-// (stopped, or a peer gone without a word) makes a clear 503, not a hang.
-constexpr auto ConnectPatience = std::chrono::milliseconds(1000);
-constexpr auto AnswerPatience = std::chrono::milliseconds(1000);
+using Clock = PgClock;
+constexpr auto ConnectPatience = PgConnectPatience;
+constexpr auto AnswerPatience = PgAnswerPatience;
+constexpr const char* NoAnswer = PgNoAnswer;
 // A submission's whole wait, from its arrival to its commit.
 constexpr auto InsertPatience = std::chrono::milliseconds(1500);
 
 // The channel each change of the results is told on.
 constexpr const char* Channel = "velmora_results";
-
-std::string FirstLine(std::string text) {
-    const std::size_t end = text.find('\n');
-    if (end != std::string::npos)
-        text.resize(end);
-    return text;
-}
 
 std::int64_t Int(const PGresult* r, int row, int column) {
     return std::strtoll(PQgetvalue(r, row, column), nullptr, 10);
@@ -232,8 +208,6 @@ auto Key(const ScoreResult& r) {
     return std::tie(r.Name, r.Program, r.Date, r.Points, r.Seconds, r.Note, r.Email, r.Time, r.Genre);
 }
 
-void IgnoreNotice(void*, const char*) {}
-
 // The place the last Insert on this thread told, so that the rows around
 // that result asked for next are placed from the same count.
 struct LastPlace {
@@ -245,190 +219,6 @@ struct LastPlace {
 thread_local LastPlace lastPlace;
 
 } // namespace
-
-// One connection with the statements it has prepared, used by one thread at
-// a time. Every wait for the database ends at the connection's deadline;
-// then the connection is closed (Broken) and the call throws.
-class PgConnection {
-public:
-    PgConnection(const std::vector<const char*>& keywords, const std::vector<std::string>& values,
-                 Clock::time_point deadline)
-        : deadline_(std::min(deadline, Clock::now() + ConnectPatience)) {
-        std::vector<const char*> k(keywords), v;
-        for (const std::string& value : values)
-            v.push_back(value.c_str());
-        k.push_back(nullptr);
-        v.push_back(nullptr);
-        c_ = PQconnectStartParams(k.data(), v.data(), 0);
-        for (PostgresPollingStatusType state = PGRES_POLLING_WRITING; state != PGRES_POLLING_OK;) {
-            if (!c_ || PQstatus(c_) == CONNECTION_BAD || state == PGRES_POLLING_FAILED) {
-                const std::string message = c_ ? FirstLine(PQerrorMessage(c_)) : "out of memory";
-                Close();
-                throw PgError("cannot connect to the database: " + message, "");
-            }
-            if (!Wait(state == PGRES_POLLING_READING ? POLLIN : POLLOUT)) {
-                Close();
-                throw PgError("cannot connect to the database: no answer", NoAnswer);
-            }
-            state = PQconnectPoll(c_);
-        }
-        PQsetNoticeProcessor(c_, IgnoreNotice, nullptr);
-        PQsetnonblocking(c_, 1);
-        deadline_ = Clock::time_point::max();
-    }
-    ~PgConnection() { Close(); }
-    PgConnection(const PgConnection&) = delete;
-    PgConnection& operator=(const PgConnection&) = delete;
-
-    bool Broken() const { return !c_ || PQstatus(c_) != CONNECTION_OK; }
-    // The following calls wait for the database until then at most.
-    void WaitUntil(Clock::time_point deadline) { deadline_ = deadline; }
-    int Socket() const { return c_ ? PQsocket(c_) : -1; }
-    PGconn* Raw() { return c_; }
-
-    // Runs statements that bind nothing.
-    PgResult Exec(const char* sql) {
-        Live();
-        if (!PQsendQuery(c_, sql))
-            throw Lost();
-        return Await();
-    }
-
-    // Runs sql (prepared once per connection) with params bound as text.
-    PgResult Run(const char* sql, const std::vector<std::string>& params) {
-        Live();
-        auto found = prepared_.find(sql);
-        if (found == prepared_.end()) {
-            std::string name = "v" + std::to_string(prepared_.size() + 1);
-            if (!PQsendPrepare(c_, name.c_str(), sql, 0, nullptr))
-                throw Lost();
-            Await();
-            found = prepared_.emplace(sql, std::move(name)).first;
-        }
-        std::vector<const char*> values;
-        for (const std::string& p : params)
-            values.push_back(p.c_str());
-        if (!PQsendQueryPrepared(c_, found->second.c_str(), static_cast<int>(values.size()), values.data(),
-                                 nullptr, nullptr, 0))
-            throw Lost();
-        return Await();
-    }
-
-    // Sends sql for its rows one at a time; Next gives each (nullptr after
-    // the last). Waits as long as the rows take.
-    void Stream(const char* sql) {
-        Live();
-        PQsetnonblocking(c_, 0);
-        if (!PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c_))
-            throw PgError("query: " + FirstLine(PQerrorMessage(c_)), "");
-    }
-    PgResult Next() {
-        PgResult r(PQgetResult(c_));
-        if (!r)
-            return r;
-        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
-            // The end of the rows; drain what follows.
-            while (PgResult rest{PQgetResult(c_)}) {
-            }
-            PQsetnonblocking(c_, 1);
-            return nullptr;
-        }
-        if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE) {
-            const PgError error = Error(r.get());
-            while (PgResult rest{PQgetResult(c_)}) {
-            }
-            PQsetnonblocking(c_, 1);
-            throw error;
-        }
-        return r;
-    }
-
-private:
-    void Close() {
-        PQfinish(c_);
-        c_ = nullptr;
-    }
-
-    void Live() {
-        if (!c_)
-            throw PgError("database: the connection was closed", "");
-    }
-
-    PgError Lost() const {
-        return PgError("database: " + (c_ ? FirstLine(PQerrorMessage(c_)) : std::string("connection closed")),
-                       "");
-    }
-
-    // Waits for the socket to be ready for events; false at the deadline.
-    bool Wait(short events) {
-        for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-            if (deadline_ != Clock::time_point::max() && left <= 0)
-                return false;
-            pollfd p{PQsocket(c_), events, 0};
-            const int n = ::poll(&p, 1, deadline_ == Clock::time_point::max() ? -1 : static_cast<int>(left));
-            if (n > 0)
-                return true;
-            if (n < 0 && errno != EINTR)
-                return true; // libpq tells what went wrong
-        }
-    }
-
-    [[noreturn]] void GiveUp() {
-        Close();
-        throw PgError("database: no answer in time", NoAnswer);
-    }
-
-    // Sends what is queued and gathers the answer: the last result, or the
-    // first error.
-    PgResult Await() {
-        for (;;) {
-            const int flushed = PQflush(c_);
-            if (flushed == 0)
-                break;
-            if (flushed < 0)
-                throw Lost();
-            if (!Wait(POLLIN | POLLOUT))
-                GiveUp();
-            if (!PQconsumeInput(c_))
-                throw Lost();
-        }
-        PgResult last;
-        std::optional<PgError> error;
-        for (;;) {
-            while (PQisBusy(c_)) {
-                if (!Wait(POLLIN))
-                    GiveUp();
-                if (!PQconsumeInput(c_))
-                    throw Lost();
-            }
-            PgResult r(PQgetResult(c_));
-            if (!r)
-                break;
-            const ExecStatusType status = PQresultStatus(r.get());
-            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !error)
-                error = Error(r.get());
-            last = std::move(r);
-        }
-        if (error)
-            throw *error;
-        if (!last)
-            throw Lost();
-        return last;
-    }
-
-    // The primary message only: the details may quote stored values.
-    PgError Error(const PGresult* r) const {
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        return PgError(std::string("database: ") + (primary ? primary : FirstLine(PQerrorMessage(c_))),
-                       state ? state : "");
-    }
-
-    PGconn* c_ = nullptr;
-    Clock::time_point deadline_;
-    std::unordered_map<const char*, std::string> prepared_;
-};
 
 // A result on its way: queued for a writer, which marks it done. Shared, so
 // that no writer touches a result whose caller is gone.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "scale/PageServer.h"
@@ -14,14 +15,26 @@
 namespace velmora::testing {
 namespace {
 
-TEST(Outage, DatabaseGoneGivesAnItalian503AndTheServerServesAgainWhenItIsBack) {
-    PgServer pg; // its own: this test stops it
-    ASSERT_TRUE(pg.Ok()) << pg.Error();
-    const std::string db = pg.CreateDatabase();
-    PageServer server(pg.Uri(db), {"--limit", "0"});
-    ASSERT_TRUE(server.Listening()) << server.Log();
-    ASSERT_EQ(PageGet(server.Port(), "/").Status, 200);
-    ASSERT_EQ(PageGet(server.Port(), SampleTarget("Prima", 10)).Status, 200);
+// A PostgreSQL server of the test's own (the test stops it), a database on
+// it, and a page server that has served a page and stored "Prima".
+class Outage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pg.Ok()) << pg.Error();
+        db = pg.CreateDatabase();
+        server = std::make_unique<PageServer>(pg.Uri(db), std::vector<std::string>{"--limit", "0"});
+        ASSERT_TRUE(server->Listening()) << server->Log();
+        ASSERT_EQ(PageGet(server->Port(), "/").Status, 200);
+        ASSERT_EQ(PageGet(server->Port(), SampleTarget("Prima", 10)).Status, 200);
+    }
+
+    PgServer pg;
+    std::string db;
+    std::unique_ptr<PageServer> server;
+};
+
+TEST_F(Outage, DatabaseGoneGivesAnItalian503AndTheServerServesAgainWhenItIsBack) {
+    PageServer& server = *this->server;
 
     ASSERT_TRUE(pg.Stop());
     for (const std::string& target : {std::string("/"), std::string("/genere-3"), SampleTarget("Durante", 20),
@@ -60,14 +73,8 @@ TimedReply TimedGet(std::uint16_t port, const std::string& target) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
 }
 
-TEST(Outage, FrozenDatabaseGetsA503WithinThreeSecondsAndNothingStoredThatThePageDenies) {
-    PgServer pg;
-    ASSERT_TRUE(pg.Ok()) << pg.Error();
-    const std::string db = pg.CreateDatabase();
-    PageServer server(pg.Uri(db), {"--limit", "0"});
-    ASSERT_TRUE(server.Listening()) << server.Log();
-    ASSERT_EQ(PageGet(server.Port(), "/").Status, 200);
-    ASSERT_EQ(PageGet(server.Port(), SampleTarget("Prima", 10)).Status, 200);
+TEST_F(Outage, FrozenDatabaseGetsA503WithinThreeSecondsAndNothingStoredThatThePageDenies) {
+    PageServer& server = *this->server;
 
     ASSERT_TRUE(pg.Freeze());
     struct Thawed {
@@ -114,13 +121,10 @@ TEST(Outage, FrozenDatabaseGetsA503WithinThreeSecondsAndNothingStoredThatThePage
     EXPECT_NE(names.find("Dopo"), std::string::npos);
 }
 
-TEST(Outage, AfterAnUncleanRestartTheFirstPagesAndSubmissionsSucceed) {
-    PgServer pg;
-    ASSERT_TRUE(pg.Ok()) << pg.Error();
-    const std::string db = pg.CreateDatabase();
-    PageServer a(pg.Uri(db), {"--limit", "0"});
+TEST_F(Outage, AfterAnUncleanRestartTheFirstPagesAndSubmissionsSucceed) {
+    PageServer& a = *server;
     PageServer b(pg.Uri(db), {"--limit", "0"});
-    ASSERT_TRUE(a.Listening() && b.Listening()) << a.Log() << b.Log();
+    ASSERT_TRUE(b.Listening()) << b.Log();
     PageServer* servers[] = {&a, &b};
     int points = 100;
     // Every server holds connections: pooled ones, its writers', its listener's.
@@ -140,8 +144,8 @@ TEST(Outage, AfterAnUncleanRestartTheFirstPagesAndSubmissionsSucceed) {
             ++points;
         }
     }
-    EXPECT_EQ(pg.Value(db, "SELECT count(*) FROM results"), "8");
-    EXPECT_EQ(pg.Value(db, "SELECT count(DISTINCT name) FROM results"), "8");
+    EXPECT_EQ(pg.Value(db, "SELECT count(*) FROM results"), "9"); // with the fixture's "Prima"
+    EXPECT_EQ(pg.Value(db, "SELECT count(DISTINCT name) FROM results"), "9");
 }
 
 } // namespace

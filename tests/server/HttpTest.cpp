@@ -299,12 +299,8 @@ TEST(HttpService, HeadOfASubmissionIsAnsweredAsGetAndStoresNothing) {
 TEST(HttpService, AHeaderSentSlowlyIsAnswered408AtItsDeadline) {
     TempDir dir;
     ScoresProcess server(dir.Path() / "world.db");
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(server.Port());
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const int fd = ConnectFrom(server.Port());
+    ASSERT_GE(fd, 0);
     const auto start = std::chrono::steady_clock::now();
     const auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

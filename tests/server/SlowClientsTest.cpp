@@ -24,32 +24,9 @@ using namespace velmora::testing;
 
 namespace {
 
-// A connection from 127.0.0.host to port; -1 when refused or not taken
-// within a second.
-int ConnectFrom(int host, std::uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(0x7F000000u | static_cast<unsigned>(host));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval timeout{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    timeval connecting{1, 0}; // bounds connect() too
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connecting, sizeof connecting);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The status of the table page asked for from 127.0.0.host; 0 for none.
 int TablePageFrom(int host, std::uint16_t port) {
-    const int fd = ConnectFrom(host, port);
+    const int fd = ConnectFrom(port, host, 1, 5);
     if (fd < 0)
         return 0;
     const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
@@ -83,7 +60,7 @@ TEST(SlowClients, ACrowdOfSlowHeadersFromManyAddressesLeavesRoomForAFreshClient)
     for (int host = 2; host < 2 + Addresses; ++host)
         for (int i = 0;
              i < PerAddress && std::chrono::steady_clock::now() - gathering < std::chrono::seconds(10); ++i)
-            if (const int fd = ConnectFrom(host, server.Port()); fd >= 0)
+            if (const int fd = ConnectFrom(server.Port(), host, 1, 5); fd >= 0)
                 crowd.push_back(fd);
     const auto opened = std::chrono::steady_clock::now();
     const auto since = [&] {
