@@ -142,6 +142,7 @@ std::vector<std::string> ForwardedFor(MHD_Connection* connection) {
 struct HttpServer::Watch {
     int Fd = -1;
     std::atomic<std::int64_t> Deadline{0};
+    std::atomic<bool> Begun{false}; // the awaited request's first line has come
 };
 
 struct HttpGlue {
@@ -178,7 +179,9 @@ struct HttpGlue {
         server->Watched(watch);
     }
 
-    static void* UriSeen(void*, const char* uri, MHD_Connection*) {
+    static void* UriSeen(void*, const char* uri, MHD_Connection* connection) {
+        if (HttpServer::Watch* watch = WatchOf(connection))
+            watch->Begun = true;
         auto* context = new RequestContext;
         context->Target = uri ? uri : "";
         return context;
@@ -255,6 +258,7 @@ struct HttpGlue {
         *state = nullptr;
         // The next request's header is due from now.
         if (HttpServer::Watch* watch = WatchOf(connection)) {
+            watch->Begun = false;
             std::int64_t running = 0;
             watch->Deadline.compare_exchange_strong(running, NowNs() + std::int64_t{server->headerSeconds_} *
                                                                            1000000000);
@@ -313,9 +317,13 @@ void HttpServer::WatchHeaders() {
             std::int64_t due = watch->Deadline.load(std::memory_order_relaxed);
             if (due <= 0 || due > now || !watch->Deadline.compare_exchange_strong(due, -1))
                 continue;
-            const std::string& late = LateAnswer();
-            [[maybe_unused]] const ssize_t sent =
-                send(watch->Fd, late.data(), late.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            // A request begun and not finished is told why; a connection
+            // that never began one (an idle keep-alive one) is just closed.
+            if (watch->Begun) {
+                const std::string& late = LateAnswer();
+                [[maybe_unused]] const ssize_t sent =
+                    send(watch->Fd, late.data(), late.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            }
             shutdown(watch->Fd, SHUT_RDWR);
         }
     }

@@ -40,7 +40,8 @@ struct HttpOptions {
     unsigned PerAddressConnections = 64;
     // A request's header must be complete within this many seconds of the
     // connection's opening or of the previous answer on it, whatever it
-    // sends meanwhile; then it is answered 408 and closed.
+    // sends meanwhile; then the connection is closed, after a 408 when a
+    // request had begun.
     unsigned HeaderSeconds = 5;
     unsigned TimeoutSeconds = 10; // no byte either way for so long: closed
     std::FILE* Log = stderr;      // nullptr: no log

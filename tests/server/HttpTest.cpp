@@ -301,6 +301,8 @@ TEST(HttpService, AHeaderSentSlowlyIsAnswered408AtItsDeadline) {
     ScoresProcess server(dir.Path() / "world.db");
     const int fd = ConnectFrom(server.Port());
     ASSERT_GE(fd, 0);
+    const int idle = ConnectFrom(server.Port()); // begins no request at all
+    ASSERT_GE(idle, 0);
     const auto start = std::chrono::steady_clock::now();
     const auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -326,6 +328,10 @@ TEST(HttpService, AHeaderSentSlowlyIsAnswered408AtItsDeadline) {
     EXPECT_EQ(raw.rfind("HTTP/1.1 408 ", 0), 0u) << raw;
     EXPECT_NE(raw.find("<html lang=\"it\">"), std::string::npos);
     EXPECT_NE(raw.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+    // The idle one is closed by now too, with no answer to a request it never sent.
+    char byte;
+    EXPECT_EQ(recv(idle, &byte, 1, MSG_DONTWAIT), 0);
+    close(idle);
     EXPECT_EQ(HttpGet(server.Port(), "/").Status, 200);
 }
 
