@@ -84,7 +84,7 @@ std::string CachedTablePage(Store& store, int genre) {
 } // namespace
 
 ServiceResponse ScoreService::Submit(std::string_view query, std::string_view client, bool store) {
-    if (store && !limiter_.Allow(client)) {
+    if (!(store ? limiter_.Allow(client) : limiter_.WouldAllow(client))) {
         ServiceResponse r = Refused(429, "Troppi invii",
                                     "Da questo indirizzo sono arrivati troppi risultati in un minuto. "
                                     "Riprova fra un minuto.");

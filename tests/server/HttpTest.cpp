@@ -292,6 +292,8 @@ TEST(HttpService, HeadOfASubmissionIsAnsweredAsGetAndStoresNothing) {
     EXPECT_EQ(HttpGet(server.Port(), target).Status, 200);
     ASSERT_EQ(RunScores({"--db", db.string(), "--export"}, &csv), 0);
     EXPECT_EQ(Count(csv, "\r\n"), 2u) << csv;
+    // Over the limit, HEAD is told so as GET would be.
+    EXPECT_EQ(HttpGet(server.Port(), GameTarget(server, Luca(), 0.9), "HEAD").Status, 429);
 }
 
 // A client that sends its header one line at a time, slowly, is cut off at
