@@ -1,12 +1,15 @@
 #include "server/HttpServer.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -15,11 +18,81 @@
 #include <thread>
 #include <vector>
 
+#include "server/HttpChecks.h"
 #include "server/ScoreService.h"
 
 namespace velmora {
 
 namespace {
+
+// The memory libmicrohttpd gives each connection, well above the limits of
+// a request that the service answers itself, so that the answer still fits.
+constexpr std::size_t ConnectionMemory = 65536;
+static_assert(ConnectionMemory >= 2 * RequestHeaderLimit);
+
+using QueueFunction = MHD_Result (*)(MHD_Connection*, unsigned int, MHD_Response*);
+
+// libmicrohttpd's own MHD_queue_response, past the one defined below.
+QueueFunction LibraryQueue() {
+    static const auto queue = reinterpret_cast<QueueFunction>(dlsym(RTLD_NEXT, "MHD_queue_response"));
+    return queue;
+}
+
+// Set while the service queues an answer of its own.
+thread_local bool queuingOwn = false;
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Queues answer; the body is handed over, not copied: the response owns it.
+// Returns the body's size, or nothing when it could not be queued.
+bool Queue(MHD_Connection* connection, ServiceResponse& answer, bool close, std::size_t* bytes = nullptr) {
+    auto* body = new std::string(std::move(answer.Body));
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+        body->size(), body->data(), [](void* owned) { delete static_cast<std::string*>(owned); }, body);
+    if (!response) {
+        delete body;
+        return false;
+    }
+    if (bytes)
+        *bytes = body->size();
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.ContentType.c_str());
+    MHD_add_response_header(response, "Content-Security-Policy", ContentSecurityPolicy);
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    MHD_add_response_header(response, "X-Frame-Options", "DENY");
+    MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
+    for (const auto& [name, value] : answer.Headers)
+        MHD_add_response_header(response, name.c_str(), value.c_str());
+    if (close)
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    const QueueFunction queue = LibraryQueue();
+    queuingOwn = true;
+    const MHD_Result queued =
+        queue ? queue(connection, static_cast<unsigned>(answer.Status), response) : MHD_NO;
+    queuingOwn = false;
+    MHD_destroy_response(response);
+    return queued == MHD_YES;
+}
+
+// The whole answer for a request whose header did not come in time, sent by
+// the watchdog on a connection that has had no answer yet.
+const std::string& LateAnswer() {
+    static const std::string raw = [] {
+        ServiceResponse r = ScoreService::HttpRefusal(408);
+        std::string out = "HTTP/1.1 408 Request Timeout\r\nContent-Type: " + r.ContentType +
+                          "\r\nContent-Length: " + std::to_string(r.Body.size()) +
+                          "\r\nContent-Security-Policy: " + ContentSecurityPolicy +
+                          "\r\nX-Content-Type-Options: nosniff\r\nX-Frame-Options: DENY\r\n"
+                          "Referrer-Policy: no-referrer\r\n";
+        for (const auto& [name, value] : r.Headers)
+            out += name + ": " + value + "\r\n";
+        return out + "Connection: close\r\n\r\n" + r.Body;
+    }();
+    return raw;
+}
 
 // What one request carries from its first line to its end.
 struct RequestContext {
@@ -31,6 +104,7 @@ struct RequestContext {
     std::size_t Bytes = 0;
     bool HeadersSeen = false;
     bool Waiting = false;
+    std::string Fault;     // the cause of a 500 or 503, for the log
     ServiceResponse Ready; // a submission's answer, made by a submission thread
 };
 
@@ -61,51 +135,60 @@ std::vector<std::string> ForwardedFor(MHD_Connection* connection) {
     return values;
 }
 
-// The path for the log: the query left out, bytes that are not printable
-// shown as \xNN so that no request can forge a log line.
-std::string LoggedPath(std::string_view target) {
-    const std::size_t mark = target.find('?');
-    std::string out;
-    for (char ch : target.substr(0, mark)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x21 || c > 0x7E || c == '\\') {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    if (mark != std::string_view::npos)
-        out += "?...";
-    return out;
-}
-
 } // namespace
 
+// A connection, from its opening to its closing: when its next header is
+// due (0 while a request is in progress, -1 once the watchdog has closed it).
+struct HttpServer::Watch {
+    int Fd = -1;
+    std::atomic<std::int64_t> Deadline{0};
+    std::atomic<bool> Begun{false}; // the awaited request's first line has come
+};
+
 struct HttpGlue {
+    static HttpServer::Watch* WatchOf(MHD_Connection* connection) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<HttpServer::Watch*>(info->socket_context) : nullptr;
+    }
+
     // Answers go out at once: without this, a small answer can wait for the
     // client's delayed acknowledgement (tens of milliseconds).
-    static void Connected(void*, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
-        if (code != MHD_CONNECTION_NOTIFY_STARTED)
+    // The connection is watched from its opening to its closing (the
+    // library closes the socket after telling so).
+    static void Connected(void* cls, MHD_Connection* connection, void** socketContext,
+                          MHD_ConnectionNotificationCode code) {
+        auto* server = static_cast<HttpServer*>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+            auto* watch = static_cast<HttpServer::Watch*>(*socketContext);
+            *socketContext = nullptr;
+            if (watch)
+                server->Unwatched(watch);
             return;
+        }
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (!info)
             return;
         const int on = 1;
         setsockopt(info->connect_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        auto* watch = new HttpServer::Watch;
+        watch->Fd = info->connect_fd;
+        watch->Deadline = NowNs() + std::int64_t{server->headerSeconds_} * 1000000000;
+        *socketContext = watch;
+        server->Watched(watch);
     }
 
-    static void* UriSeen(void*, const char* uri, MHD_Connection*) {
+    static void* UriSeen(void*, const char* uri, MHD_Connection* connection) {
+        if (HttpServer::Watch* watch = WatchOf(connection))
+            watch->Begun = true;
         auto* context = new RequestContext;
         context->Target = uri ? uri : "";
         return context;
     }
 
     static MHD_Result Answer(void* cls, MHD_Connection* connection, const char*, const char* method,
-                             const char*, const char*, std::size_t* uploadSize, void** state) {
+                             const char* version, const char*, std::size_t* uploadSize, void** state) {
         auto* server = static_cast<HttpServer*>(cls);
         auto* context = static_cast<RequestContext*>(*state);
         if (!context) {
@@ -117,6 +200,18 @@ struct HttpGlue {
         // A body, which no page takes, is read and dropped.
         if (!context->HeadersSeen) {
             context->HeadersSeen = true;
+            // The header came in time, unless the watchdog has just closed
+            // the connection.
+            if (HttpServer::Watch* watch = WatchOf(connection); watch && watch->Deadline.exchange(0) < 0)
+                return MHD_NO;
+            context->Method = method ? method : "";
+            context->Client = ClientAddress(connection);
+            if (const unsigned fault =
+                    HeaderFault(connection, version ? version : "", context->Target.size())) {
+                ServiceResponse refusal = ScoreService::HttpRefusal(static_cast<int>(fault));
+                context->Status = static_cast<int>(fault);
+                return Queue(connection, refusal, true, &context->Bytes) ? MHD_YES : MHD_NO;
+            }
             return MHD_YES;
         }
         if (*uploadSize != 0) {
@@ -128,8 +223,6 @@ struct HttpGlue {
             // Called again after a submission thread resumed the connection.
             answer = std::move(context->Ready);
         } else {
-            context->Method = method ? method : "";
-            context->Client = ClientAddress(connection);
             if (!server->proxies_.Empty())
                 context->Client = server->proxies_.Client(context->Client, ForwardedFor(connection));
             // A submission waits for its commit: it is answered by a thread of
@@ -150,33 +243,26 @@ struct HttpGlue {
                 server->service_.Handle(ServiceRequest{context->Method, context->Target, context->Client});
         }
         const bool head = context->Method == "HEAD";
-        // The body is handed over, not copied: the response owns it.
-        auto* body = new std::string(std::move(answer.Body));
-        MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
-            body->size(), body->data(), [](void* owned) { delete static_cast<std::string*>(owned); }, body);
-        if (!response) {
-            delete body;
-            return MHD_NO;
-        }
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.ContentType.c_str());
-        MHD_add_response_header(response, "Content-Security-Policy", ContentSecurityPolicy);
-        MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-        MHD_add_response_header(response, "X-Frame-Options", "DENY");
-        MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
-        for (const auto& [name, value] : answer.Headers)
-            MHD_add_response_header(response, name.c_str(), value.c_str());
-        const MHD_Result queued =
-            MHD_queue_response(connection, static_cast<unsigned>(answer.Status), response);
-        MHD_destroy_response(response);
         context->Status = answer.Status;
-        context->Bytes = head ? 0 : body->size();
-        return queued;
+        context->Fault = std::move(answer.Fault);
+        std::size_t bytes = 0;
+        if (!Queue(connection, answer, false, &bytes))
+            return MHD_NO;
+        context->Bytes = head ? 0 : bytes;
+        return MHD_YES;
     }
 
-    static void Completed(void* cls, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+    static void Completed(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode) {
         auto* server = static_cast<HttpServer*>(cls);
         auto* context = static_cast<RequestContext*>(*state);
         *state = nullptr;
+        // The next request's header is due from now.
+        if (HttpServer::Watch* watch = WatchOf(connection)) {
+            watch->Begun = false;
+            std::int64_t running = 0;
+            watch->Deadline.compare_exchange_strong(running, NowNs() + std::int64_t{server->headerSeconds_} *
+                                                                           1000000000);
+        }
         if (!context)
             return;
         if (server->log_ && context->Status != 0) {
@@ -196,11 +282,52 @@ struct HttpGlue {
             std::snprintf(tail, sizeof tail, " %d %zu %.2fms\n", context->Status, context->Bytes, ms);
             std::string line = std::string(stamp) + " " + context->Client + " " +
                                LoggedPath(context->Method) + " " + LoggedPath(context->Target) + tail;
+            if (!context->Fault.empty())
+                line += std::string(stamp) + " errore " + std::to_string(context->Status) + ": " +
+                        LoggedText(context->Fault) + "\n";
             server->Log(line);
         }
         delete context;
     }
 };
+
+void HttpServer::Watched(Watch* watch) {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    watched_.insert(watch);
+}
+
+void HttpServer::Unwatched(Watch* watch) {
+    {
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        watched_.erase(watch);
+    }
+    delete watch;
+}
+
+// Closes each connection whose header is late: the 408 page, then a
+// shutdown that the connection's thread sees as the client's end. The
+// socket stays open meanwhile, since the library tells of a closing (which
+// waits for this lock) before it closes the socket.
+void HttpServer::WatchHeaders() {
+    std::unique_lock<std::mutex> lock(watchMutex_);
+    while (!watchStop_) {
+        watchWake_.wait_for(lock, std::chrono::milliseconds(100));
+        const std::int64_t now = NowNs();
+        for (Watch* watch : watched_) {
+            std::int64_t due = watch->Deadline.load(std::memory_order_relaxed);
+            if (due <= 0 || due > now || !watch->Deadline.compare_exchange_strong(due, -1))
+                continue;
+            // A request begun and not finished is told why; a connection
+            // that never began one (an idle keep-alive one) is just closed.
+            if (watch->Begun) {
+                const std::string& late = LateAnswer();
+                [[maybe_unused]] const ssize_t sent =
+                    send(watch->Fd, late.data(), late.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            }
+            shutdown(watch->Fd, SHUT_RDWR);
+        }
+    }
+}
 
 bool HttpServer::Post(std::function<void()> job) {
     {
@@ -275,7 +402,18 @@ void HttpServer::StopLog() {
 }
 
 HttpServer::HttpServer(ScoreService& service, const HttpOptions& options)
-    : service_(service), log_(options.Log), proxies_(options.Proxies) {
+    : headerSeconds_(options.HeaderSeconds), service_(service), log_(options.Log), proxies_(options.Proxies) {
+    // A descriptor for every connection allowed, and some to spare.
+    unsigned connections = options.ConnectionLimit;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < connections + 512u)
+            connections = files.rlim_cur > 1024 ? static_cast<unsigned>(files.rlim_cur) - 512 : 512;
+    }
+    watchdog_ = std::thread([this] { WatchHeaders(); });
     if (log_)
         logWriter_ = std::thread([this] { WriteLog(); });
     for (unsigned i = 0; i < SubmissionThreads; ++i)
@@ -298,23 +436,21 @@ HttpServer::HttpServer(ScoreService& service, const HttpOptions& options)
         address = reinterpret_cast<const sockaddr*>(&v6);
         flags |= MHD_USE_IPv6;
     } else {
-        StopJobs();
-        StopLog();
+        Stop();
         throw std::runtime_error("not a numeric IP address: " + options.Address);
     }
     const unsigned threads =
         options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
     daemon_ = MHD_start_daemon(
         flags, options.Port, nullptr, nullptr, &HttpGlue::Answer, this, MHD_OPTION_SOCK_ADDR, address,
-        MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, options.ConnectionLimit,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.PerAddressConnections, MHD_OPTION_CONNECTION_TIMEOUT,
-        options.TimeoutSeconds, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        std::size_t{16384}, MHD_OPTION_URI_LOG_CALLBACK, &HttpGlue::UriSeen, this,
-        MHD_OPTION_NOTIFY_COMPLETED, &HttpGlue::Completed, this, MHD_OPTION_NOTIFY_CONNECTION,
+        MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, connections,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.Proxies.Empty() ? options.PerAddressConnections : 0u,
+        MHD_OPTION_CONNECTION_TIMEOUT, options.TimeoutSeconds, MHD_OPTION_LISTEN_BACKLOG_SIZE, 4096u,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory, MHD_OPTION_URI_LOG_CALLBACK, &HttpGlue::UriSeen,
+        this, MHD_OPTION_NOTIFY_COMPLETED, &HttpGlue::Completed, this, MHD_OPTION_NOTIFY_CONNECTION,
         &HttpGlue::Connected, this, MHD_OPTION_END);
     if (!daemon_) {
-        StopJobs();
-        StopLog();
+        Stop();
         throw std::runtime_error("cannot listen on " + options.Address + ":" + std::to_string(options.Port));
     }
 }
@@ -327,6 +463,18 @@ HttpServer::~HttpServer() {
     MHD_stop_daemon(daemon_);
     if (listening != MHD_INVALID_SOCKET)
         close(listening); // handed back to the caller by the quiescing
+    Stop();
+}
+
+void HttpServer::Stop() {
+    StopJobs();
+    {
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        watchStop_ = true;
+    }
+    watchWake_.notify_all();
+    if (watchdog_.joinable())
+        watchdog_.join();
     StopLog();
 }
 
@@ -336,3 +484,20 @@ std::uint16_t HttpServer::Port() const {
 }
 
 } // namespace velmora
+
+// libmicrohttpd answers a request it cannot read (too big, malformed, of an
+// unknown version) itself, with a bare English page, through its own
+// exported MHD_queue_response. Defined here, this one is the one it calls:
+// such an answer leaves as the service's Italian page of the same status,
+// with the same headers as every other, and closes the connection as the
+// library's would.
+extern "C" MHD_Result MHD_queue_response(MHD_Connection* connection, unsigned int status,
+                                         MHD_Response* response) {
+    const velmora::QueueFunction queue = velmora::LibraryQueue();
+    if (!queue)
+        return MHD_NO;
+    if (velmora::queuingOwn)
+        return queue(connection, status, response);
+    velmora::ServiceResponse page = velmora::ScoreService::HttpRefusal(static_cast<int>(status));
+    return velmora::Queue(connection, page, true) ? MHD_YES : MHD_NO;
+}

@@ -1,9 +1,13 @@
 #pragma once
 // The world table over HTTP, through libmicrohttpd: a pool of threads, each
 // with its own epoll loop, limits on connections in all and per client
-// address, and a timeout for idle or slow clients. Writes one line per
-// request to the log: time, client, method, path (never the query, which
-// holds the player's e-mail address), status, bytes and milliseconds.
+// address, a deadline for each request's header and a timeout for idle or
+// slow clients. Every answer, the ones libmicrohttpd makes itself for a
+// request it cannot read included, is an Italian page with the same
+// headers. Writes one line per request to the log: time, client, method,
+// path (never the query, which holds the player's e-mail address), status,
+// bytes and milliseconds; and the cause of each 500 or 503 on a line of its
+// own.
 
 #include <condition_variable>
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "server/ForwardedFor.h"
@@ -27,11 +32,20 @@ struct HttpOptions {
     std::string Address = "127.0.0.1"; // IPv4, or IPv6 with or without brackets
     std::uint16_t Port = 8080;         // 0: any free port
     unsigned Threads = 0;              // 0: one per processor
-    unsigned ConnectionLimit = 4096;
-    unsigned PerAddressConnections = 128;
-    unsigned TimeoutSeconds = 15;
-    std::FILE* Log = stderr; // nullptr: no log
-    TrustedProxies Proxies;  // whose X-Forwarded-For names the client
+    // A crowd of slow clients from up to 255 addresses holds fewer than all
+    // the connections, so a fresh client always finds one. Behind trusted
+    // proxies every client comes from a proxy: the per-address limit is
+    // then the proxies' to keep.
+    unsigned ConnectionLimit = 16384;
+    unsigned PerAddressConnections = 64;
+    // A request's header must be complete within this many seconds of the
+    // connection's opening or of the previous answer on it, whatever it
+    // sends meanwhile; then the connection is closed, after a 408 when a
+    // request had begun.
+    unsigned HeaderSeconds = 5;
+    unsigned TimeoutSeconds = 10; // no byte either way for so long: closed
+    std::FILE* Log = stderr;      // nullptr: no log
+    TrustedProxies Proxies;       // whose X-Forwarded-For names the client
 };
 
 class HttpServer {
@@ -54,6 +68,7 @@ private:
     void Log(const std::string& line);
     void WriteLog();
     void StopLog();
+    void Stop(); // the threads of its own, after the daemon
 
     // Submissions wait for their commit on threads of their own (the commit
     // is shared, so many waiting at once make one sync serve them all).
@@ -66,6 +81,18 @@ private:
     std::deque<std::function<void()>> jobs_;
     bool jobsStop_ = false;
     std::vector<std::thread> jobThreads_;
+
+    // Connections whose header is awaited, with its deadline.
+    struct Watch;
+    void Watched(Watch* watch);
+    void Unwatched(Watch* watch);
+    void WatchHeaders();
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    std::unordered_set<Watch*> watched_;
+    bool watchStop_ = false;
+    std::thread watchdog_;
+    unsigned headerSeconds_;
 
     MHD_Daemon* daemon_ = nullptr;
     ScoreService& service_;

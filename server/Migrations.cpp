@@ -180,6 +180,19 @@ FROM results r CROSS JOIN generate_series(0, 3) AS l (level)
 WHERE NOT r.hidden
 GROUP BY 1, 2;
 )sql"},
+    // Every change of the results tells each listening server, at its
+    // commit, that its table pages may have changed.
+    {3, R"sql(SELECT 1;)sql",
+     R"sql(
+CREATE OR REPLACE FUNCTION results_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pg_notify('velmora_results', '');
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER results_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON results
+    FOR EACH STATEMENT EXECUTE FUNCTION results_changed();
+)sql"},
 };
 
 } // namespace

@@ -1,15 +1,19 @@
 #include "server/PgStore.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
+#include <random>
 #include <tuple>
 #include <unordered_map>
 
 #include "server/Migrations.h"
+#include "server/PgConnection.h"
 
 namespace velmora {
 
@@ -65,23 +69,14 @@ constexpr const char* PlaceOfId =
 constexpr const char* TakeShard =
     "SELECT set_config('velmora.shard', (nextval('place_shards') % 8)::text, false)";
 
-// Which transactions have ended, cluster-wide: unchanged, nothing was
-// written anywhere since.
-constexpr const char* CurrentSnapshot = "SELECT pg_current_snapshot()::text";
-
-// The best rows, each with the snapshot they were read in (one row of
-// nulls with it when there are none).
+// The best rows.
 constexpr const char* BestOverall = R"sql(
-SELECT pg_current_snapshot()::text, b.* FROM (SELECT 1) one LEFT JOIN (
-    SELECT id, name, points, genre, day, note FROM results
-    WHERE NOT hidden ORDER BY points DESC, id LIMIT $1) b ON true
-ORDER BY b.points DESC, b.id)sql";
+SELECT id, name, points, genre, day, note FROM results
+WHERE NOT hidden ORDER BY points DESC, id LIMIT $1)sql";
 
 constexpr const char* BestOfGenre = R"sql(
-SELECT pg_current_snapshot()::text, b.* FROM (SELECT 1) one LEFT JOIN (
-    SELECT id, name, points, genre, day, note FROM results
-    WHERE NOT hidden AND genre = $2 ORDER BY points DESC, id LIMIT $1) b ON true
-ORDER BY b.points DESC, b.id)sql";
+SELECT id, name, points, genre, day, note FROM results
+WHERE NOT hidden AND genre = $2 ORDER BY points DESC, id LIMIT $1)sql";
 
 // The result $1 (side 0, with its place) and up to $2 shown results above
 // it (side -1) and $3 below it (side 1), each side from the nearest. The
@@ -137,27 +132,17 @@ FROM results ORDER BY id)sql";
 
 #undef VELMORA_PLACE_OF_R
 
-struct ResultClearer {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using PgResult = std::unique_ptr<PGresult, ResultClearer>;
-
-// A failure of the database, with its SQLSTATE ("" when the connection
-// itself failed).
-class PgError : public StoreError {
-public:
-    PgError(const std::string& message, std::string state) : StoreError(message), State(std::move(state)) {}
-    std::string State;
-};
-
 constexpr const char* DeadlockDetected = "40P01";
 
-std::string FirstLine(std::string text) {
-    const std::size_t end = text.find('\n');
-    if (end != std::string::npos)
-        text.resize(end);
-    return text;
-}
+using Clock = PgClock;
+constexpr auto ConnectPatience = PgConnectPatience;
+constexpr auto AnswerPatience = PgAnswerPatience;
+constexpr const char* NoAnswer = PgNoAnswer;
+// A submission's whole wait, from its arrival to its commit.
+constexpr auto InsertPatience = std::chrono::milliseconds(1500);
+
+// The channel each change of the results is told on.
+constexpr const char* Channel = "velmora_results";
 
 std::int64_t Int(const PGresult* r, int row, int column) {
     return std::strtoll(PQgetvalue(r, row, column), nullptr, 10);
@@ -223,8 +208,6 @@ auto Key(const ScoreResult& r) {
     return std::tie(r.Name, r.Program, r.Date, r.Points, r.Seconds, r.Note, r.Email, r.Time, r.Genre);
 }
 
-void IgnoreNotice(void*, const char*) {}
-
 // The place the last Insert on this thread told, so that the rows around
 // that result asked for next are placed from the same count.
 struct LastPlace {
@@ -237,99 +220,12 @@ thread_local LastPlace lastPlace;
 
 } // namespace
 
-// One connection with the statements it has prepared, used by one thread at
-// a time.
-class PgConnection {
-public:
-    PgConnection(const std::vector<const char*>& keywords, const std::vector<std::string>& values) {
-        std::vector<const char*> k(keywords), v;
-        for (const std::string& value : values)
-            v.push_back(value.c_str());
-        k.push_back(nullptr);
-        v.push_back(nullptr);
-        c_ = PQconnectdbParams(k.data(), v.data(), 0);
-        if (!c_ || PQstatus(c_) != CONNECTION_OK) {
-            const std::string message = c_ ? FirstLine(PQerrorMessage(c_)) : "out of memory";
-            PQfinish(c_);
-            throw PgError("cannot connect to the database: " + message, "");
-        }
-        PQsetNoticeProcessor(c_, IgnoreNotice, nullptr);
-    }
-    ~PgConnection() { PQfinish(c_); }
-    PgConnection(const PgConnection&) = delete;
-    PgConnection& operator=(const PgConnection&) = delete;
-
-    bool Broken() const { return PQstatus(c_) != CONNECTION_OK; }
-
-    // Runs statements that bind nothing.
-    PgResult Exec(const char* sql) { return Check(PQexec(c_, sql)); }
-
-    // Runs sql (prepared once per connection) with params bound as text.
-    PgResult Run(const char* sql, const std::vector<std::string>& params) {
-        auto found = prepared_.find(sql);
-        if (found == prepared_.end()) {
-            std::string name = "v" + std::to_string(prepared_.size() + 1);
-            Check(PQprepare(c_, name.c_str(), sql, 0, nullptr));
-            found = prepared_.emplace(sql, std::move(name)).first;
-        }
-        std::vector<const char*> values;
-        for (const std::string& p : params)
-            values.push_back(p.c_str());
-        return Check(PQexecPrepared(c_, found->second.c_str(), static_cast<int>(values.size()), values.data(),
-                                    nullptr, nullptr, 0));
-    }
-
-    // Sends sql for its rows one at a time; Next gives each (nullptr after
-    // the last).
-    void Stream(const char* sql) {
-        if (!PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c_))
-            throw PgError("query: " + FirstLine(PQerrorMessage(c_)), "");
-    }
-    PgResult Next() {
-        PgResult r(PQgetResult(c_));
-        if (!r)
-            return r;
-        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
-            // The end of the rows; drain what follows.
-            while (PgResult rest{PQgetResult(c_)}) {
-            }
-            return nullptr;
-        }
-        if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE) {
-            const PgError error = Error(r.get());
-            while (PgResult rest{PQgetResult(c_)}) {
-            }
-            throw error;
-        }
-        return r;
-    }
-
-private:
-    PgResult Check(PGresult* raw) {
-        PgResult r(raw);
-        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-            return r;
-        throw Error(r.get());
-    }
-
-    // The primary message only: the details may quote stored values.
-    PgError Error(const PGresult* r) const {
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        return PgError(std::string("database: ") + (primary ? primary : FirstLine(PQerrorMessage(c_))),
-                       state ? state : "");
-    }
-
-    PGconn* c_ = nullptr;
-    std::unordered_map<const char*, std::string> prepared_;
-};
-
 // A result on its way: queued for a writer, which marks it done. Shared, so
 // that no writer touches a result whose caller is gone.
 struct PgStore::Pending {
-    explicit Pending(const ScoreResult& result) : Result(&result) {}
+    explicit Pending(const ScoreResult& result) : Result(&result), Deadline(Clock::now() + InsertPatience) {}
     const ScoreResult* Result;
+    Clock::time_point Deadline; // when its caller stops waiting
     StoredResult Out;
     std::exception_ptr Error;
     std::atomic<bool> Done{false};
@@ -388,12 +284,20 @@ PgStore::PgStore(const std::string& connection) {
         throw StoreError("the database connection string holds a password: give it in PGPASSWORD or a "
                          "password file (PGPASSFILE or ~/.pgpass) instead, where no command line or log "
                          "shows it");
-    // A database that does not answer is told within seconds, not after the
-    // system's TCP timeout.
-    if (!timeout) {
-        keywords_.push_back("connect_timeout");
-        values_.emplace_back("5");
+    // A peer gone without a word (over TCP) is told within seconds, not
+    // after the system's TCP timeout; waits are bounded here anyway.
+    for (const auto& [keyword, value] : {std::pair<const char*, const char*>{"keepalives", "1"},
+                                         {"keepalives_idle", "5"},
+                                         {"keepalives_interval", "2"},
+                                         {"keepalives_count", "2"},
+                                         {"tcp_user_timeout", "5000"}}) {
+        if (std::find_if(keywords_.begin(), keywords_.end(),
+                         [&](const char* k) { return std::string_view(k) == keyword; }) == keywords_.end()) {
+            keywords_.push_back(keyword);
+            values_.emplace_back(value);
+        }
     }
+    (void)timeout;
     if (!application) {
         keywords_.push_back("application_name");
         values_.emplace_back("velmora-scores");
@@ -401,26 +305,124 @@ PgStore::PgStore(const std::string& connection) {
     Connection(); // a wrong string or an unreachable database is told now
     for (int i = 0; i < Writers; ++i)
         writers_.emplace_back([this] { WriteResults(); });
+    // Counts of changes no other store of the process gives, so that a page
+    // kept for one store is never taken for another's.
+    static std::atomic<std::uint64_t> stores{0};
+    changes_ = (stores.fetch_add(1) + 1) << 40;
+    // A mark no other server's notices carry.
+    std::random_device random;
+    mark_ = std::to_string(random()) + "-" + std::to_string(random()) + ":";
+    listener_ = std::thread([this] { Listen(); });
 }
 
 PgStore::~PgStore() {
     queue_.Stop();
     for (std::thread& t : writers_)
         t.join();
+    listenStop_ = true;
+    listener_.join();
 }
 
-PgStore::Lease PgStore::Connection() {
+// Holds a connection that listens on the channel, and counts each notice
+// as a change: while it listens, a kept table is the table until the count
+// moves. Without it (the database gone) nothing kept is believed.
+void PgStore::Listen() {
+    std::unique_ptr<PgConnection> c;
+    const auto drop = [&] {
+        listening_ = false;
+        changes_.fetch_add(1);
+        c.reset();
+    };
+    while (!listenStop_) {
+        if (!c) {
+            try {
+                auto fresh =
+                    std::make_unique<PgConnection>(keywords_, values_, Clock::now() + ConnectPatience);
+                fresh->WaitUntil(Clock::now() + AnswerPatience);
+                fresh->Exec((std::string("LISTEN ") + Channel).c_str());
+                c = std::move(fresh);
+                listenFd_ = c->Socket();
+                // Whatever changed before the listening began is read again.
+                changes_.fetch_add(1);
+                listening_ = true;
+            } catch (const StoreError&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                continue;
+            }
+        }
+        pollfd p{c->Socket(), POLLIN, 0};
+        const int ready = ::poll(&p, 1, 500);
+        try {
+            // A quiet connection is asked for a sign of life: a database
+            // that stopped answering, or a lost peer, is not listened to.
+            c->WaitUntil(Clock::now() + AnswerPatience);
+            if (ready == 0)
+                c->Exec("SELECT 1");
+            else if (ready > 0 && !PQconsumeInput(c->Raw()))
+                throw StoreError("the listening connection was lost");
+        } catch (const StoreError&) {
+            drop();
+            continue;
+        }
+        bool told = false;
+        std::uint64_t heard = 0;
+        while (PGnotify* n = PQnotifies(c->Raw())) {
+            const std::string_view extra = n->extra ? n->extra : "";
+            if (extra.substr(0, mark_.size()) == mark_)
+                heard = std::max<std::uint64_t>(heard, std::strtoull(n->extra + mark_.size(), nullptr, 10));
+            PQfreemem(n);
+            told = true;
+        }
+        if (told)
+            changes_.fetch_add(1);
+        if (heard) {
+            {
+                std::lock_guard<std::mutex> lock(heardMutex_);
+                heard_ = std::max(heard_, heard);
+            }
+            heardWake_.notify_all();
+        }
+    }
+    listening_ = false;
+}
+
+// The count of changes, when the listening connection is there to tell
+// them: a notice already waiting on its socket counts as one more (the
+// listener may not have read it yet).
+std::optional<std::uint64_t> PgStore::Changes() const {
+    if (!listening_)
+        return std::nullopt;
+    const std::uint64_t count = changes_.load();
+    pollfd p{listenFd_.load(), POLLIN, 0};
+    if (::poll(&p, 1, 0) != 0)
+        return std::nullopt;
+    if (!listening_)
+        return std::nullopt;
+    return count;
+}
+
+PgStore::Lease PgStore::Connection(bool fresh) {
+    const Clock::time_point deadline = Clock::now() + AnswerPatience;
     std::unique_lock<std::mutex> lock(poolMutex_);
-    poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < MaxConnections; });
-    if (!idle_.empty()) {
+    if (!poolFree_.wait_until(lock, deadline, [&] { return !idle_.empty() || open_ < MaxConnections; }))
+        throw PgError("database: every connection busy", NoAnswer);
+    if (!idle_.empty() && !fresh) {
         std::unique_ptr<PgConnection> c = std::move(idle_.back());
         idle_.pop_back();
+        c->WaitUntil(deadline);
         return Lease(*this, std::move(c));
+    }
+    if (open_ >= MaxConnections) {
+        // A fresh one in place of an idle one.
+        idle_.pop_back();
+        --open_;
     }
     ++open_;
     lock.unlock();
     try {
-        return Lease(*this, std::make_unique<PgConnection>(keywords_, values_));
+        auto c = std::make_unique<PgConnection>(keywords_, values_, deadline);
+        c->WaitUntil(deadline);
+        return Lease(*this, std::move(c));
     } catch (...) {
         lock.lock();
         --open_;
@@ -445,13 +447,15 @@ void PgStore::GiveBack(std::unique_ptr<PgConnection> c) {
 
 template <typename Work> auto PgStore::WithConnection(Work&& work) {
     for (int attempt = 0;; ++attempt) {
-        Lease lease = Connection();
+        Lease lease = Connection(attempt > 0);
         try {
             return work(*lease);
         } catch (const PgError& e) {
-            // A connection the database dropped while it sat idle; the next
-            // one is made anew (GiveBack throws away every idle one).
-            if (attempt == 0 && e.State.empty() && (*lease).Broken())
+            // A connection the database dropped (it restarted, or ended the
+            // session) is made anew and the call run once more; reads are
+            // safe to repeat. One that did not answer in time is not waited
+            // for twice.
+            if (attempt == 0 && e.State != NoAnswer && (*lease).Broken())
                 continue;
             throw;
         }
@@ -461,6 +465,7 @@ template <typename Work> auto PgStore::WithConnection(Work&& work) {
 void PgStore::Migrate() {
     Lease lease = Connection();
     PgConnection& c = *lease;
+    c.WaitUntil(Clock::time_point::max()); // a step may take long on a big table
     c.Exec("BEGIN");
     try {
         c.Exec(LockMigrations);
@@ -485,6 +490,10 @@ void PgStore::Migrate() {
 
 void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
                           std::unique_ptr<PgConnection>& writer) {
+    // The batch waits no longer than its most hurried caller.
+    Clock::time_point deadline = Clock::time_point::max();
+    for (auto& p : batch)
+        deadline = std::min(deadline, p->Deadline);
     // Each distinct result once, in one order for every server, so that two
     // batches holding the same results never wait for each other in a circle.
     std::vector<const ScoreResult*> distinct;
@@ -497,22 +506,33 @@ void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
                    distinct.end());
     std::vector<std::int64_t> ids(distinct.size(), 0);
     std::vector<bool> stored(distinct.size(), false);
+    // Once a COMMIT has gone out unanswered, the batch may be stored.
+    bool maybeStored = false;
+    std::uint64_t told = 0;
     try {
         for (int attempt = 0;; ++attempt) {
-            // The writer's own connection, so that no wait for the pool
-            // (busy with reads) holds up the commit everyone waits for.
-            if (!writer || writer->Broken()) {
-                writer.reset();
-                auto fresh = std::make_unique<PgConnection>(keywords_, values_);
-                // A shard of the counts of its own, apart from the other
-                // writers, of this server and of the others.
-                fresh->Exec(TakeShard);
-                writer = std::move(fresh);
-            }
-            PgConnection& c = *writer;
+            if (Clock::now() >= deadline)
+                throw PgError("database: no answer in time", NoAnswer);
+            bool committing = false;
             try {
+                // The writer's own connection, so that no wait for the pool
+                // (busy with reads) holds up the commit everyone waits for.
+                if (!writer || writer->Broken()) {
+                    writer.reset();
+                    auto fresh = std::make_unique<PgConnection>(keywords_, values_, deadline);
+                    fresh->WaitUntil(deadline);
+                    // A shard of the counts of its own, apart from the other
+                    // writers, of this server and of the others.
+                    fresh->Exec(TakeShard);
+                    writer = std::move(fresh);
+                }
+                PgConnection& c = *writer;
+                c.WaitUntil(deadline);
                 std::fill(ids.begin(), ids.end(), 0);
                 std::fill(stored.begin(), stored.end(), false);
+                // In a transaction of its own, so that a batch cut off before
+                // its COMMIT has stored nothing.
+                c.Exec("BEGIN");
                 PgResult inserted = c.Run(InsertBatch, BatchArrays(distinct));
                 for (int i = 0; i < PQntuples(inserted.get()); ++i) {
                     const auto at = static_cast<std::size_t>(Int(inserted.get(), i, 0) - 1);
@@ -533,13 +553,27 @@ void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
                         ids[where.at(static_cast<std::size_t>(Int(found.get(), i, 0) - 1))] =
                             Int(found.get(), i, 1);
                 }
+                // The commit is told with a mark of this server's own, so
+                // that it is answered only once the notices have gone out.
+                told = ++notices_;
+                c.Run("SELECT pg_notify($1, $2)", {Channel, mark_ + std::to_string(told)});
+                committing = true;
+                c.Exec("COMMIT");
                 break;
             } catch (const PgError& e) {
+                maybeStored = maybeStored || committing;
+                const bool broken = !writer || writer->Broken();
+                if (!broken) {
+                    try {
+                        writer->Exec("ROLLBACK");
+                    } catch (const StoreError&) {
+                    }
+                }
                 // A deadlock the database broke, or a connection that was
                 // dropped since its last use: the batch again. Storing is
                 // idempotent, so a batch whose commit was lost with the
                 // connection is found stored the second time.
-                const bool dropped = e.State.empty() && c.Broken() && attempt == 0;
+                const bool dropped = e.State != NoAnswer && broken && attempt == 0;
                 if ((e.State == DeadlockDetected && attempt < 5) || dropped)
                     continue;
                 throw;
@@ -559,6 +593,16 @@ void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
             p->Out.New = stored[at];
             stored[at] = false;
         }
+        // This server's pages show the commit at once; every listening
+        // server has been signalled once this one has heard its notice
+        // (briefly waited for: it only narrows the moment the others lag).
+        changes_.fetch_add(1);
+        HearBack(told);
+    } catch (const StoreError& e) {
+        const std::exception_ptr error =
+            maybeStored ? std::make_exception_ptr(StoreOutcomeUnknown(e.what())) : std::current_exception();
+        for (auto& p : batch)
+            p->Error = error;
     } catch (...) {
         for (auto& p : batch)
             p->Error = std::current_exception();
@@ -596,37 +640,25 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
 
 std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
     const std::pair<std::string, int> key(genre, count);
-    bool check = false;
-    {
+    // Rows read since no change was told are still the rows.
+    const std::optional<std::uint64_t> changes = Changes();
+    if (changes) {
         std::lock_guard<std::mutex> lock(bestMutex_);
         const auto kept = best_.find(key);
-        check = kept != best_.end() && kept->second.LastHit;
-    }
-    // Rows read since no transaction ended anywhere are still the rows.
-    // Checked only while that keeps being so; otherwise (results arriving
-    // all the time) the rows are read at once, with their snapshot.
-    if (check) {
-        const std::string snapshot =
-            WithConnection([](PgConnection& c) { return Text(c.Run(CurrentSnapshot, {}).get(), 0, 0); });
-        std::lock_guard<std::mutex> lock(bestMutex_);
-        KeptRows& kept = best_[key];
-        kept.LastHit = kept.Snapshot == snapshot;
-        if (kept.LastHit)
-            return kept.Rows;
+        if (kept != best_.end() && kept->second.Changes == changes)
+            return kept->second.Rows;
     }
     return WithConnection([&](PgConnection& c) {
         PgResult r = genre.empty() ? c.Run(BestOverall, {std::to_string(count)})
                                    : c.Run(BestOfGenre, {std::to_string(count), std::string(genre)});
         std::vector<TableRow> rows;
         for (int i = 0; i < PQntuples(r.get()); ++i)
-            if (!PQgetisnull(r.get(), i, 1))
-                rows.push_back(Row(r.get(), i, 1, static_cast<std::int64_t>(rows.size()) + 1));
+            rows.push_back(Row(r.get(), i, 0, static_cast<std::int64_t>(rows.size()) + 1));
+        // Kept as of the count read before the query: a change told since
+        // makes the next call read again.
         std::lock_guard<std::mutex> lock(bestMutex_);
         KeptRows& kept = best_[key];
-        const std::string snapshot = Text(r.get(), 0, 0);
-        // A second look at an unchanged snapshot is worth a check next time.
-        kept.LastHit = kept.Snapshot == snapshot;
-        kept.Snapshot = snapshot;
+        kept.Changes = changes;
         kept.Rows = rows;
         return rows;
     });
@@ -679,13 +711,25 @@ std::int64_t PgStore::PlaceOf(std::int64_t id) {
 bool PgStore::Hide(std::int64_t id) {
     return WithConnection([&](PgConnection& c) {
         PgResult r = c.Run(HideResult, {std::to_string(id)});
+        changes_.fetch_add(1);
+        // Notices come in the order of the commits: one sent after the
+        // hiding, heard back, follows the hiding's own.
+        const std::uint64_t told = ++notices_;
+        c.Run("SELECT pg_notify($1, $2)", {Channel, mark_ + std::to_string(told)});
+        HearBack(told);
         return Text(r.get(), 0, 0) == "t";
     });
+}
+
+void PgStore::HearBack(std::uint64_t told) {
+    std::unique_lock<std::mutex> lock(heardMutex_);
+    heardWake_.wait_for(lock, std::chrono::milliseconds(50), [&] { return heard_ >= told || !listening_; });
 }
 
 void PgStore::Export(const std::function<void(const ExportedResult&)>& each) {
     Lease lease = Connection();
     PgConnection& c = *lease;
+    c.WaitUntil(Clock::time_point::max());
     c.Stream(ExportAll);
     // Whatever each throws, the connection is left with no rows unread.
     struct Drain {

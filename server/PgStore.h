@@ -9,15 +9,24 @@
 // commit (one flush of the log) serves them all; while it waits for that
 // flush, a second writer takes the results that came meanwhile, and the
 // database flushes the commits of every writer of every server together.
-// Reads use a pool of connections, made as needed. A connection the
-// database dropped is made again on its next use, so the store serves again
-// as soon as the database is back; until then every call throws StoreError.
+// Reads use a pool of connections, made as needed.
 //
-// Best keeps the rows it read with the database's snapshot at that moment
-// (which transactions had ended, cluster-wide): while no transaction has
-// ended since, on any server, the next call gives the same rows after one
-// tiny query instead of reading them again. Exact: any commit anywhere
-// changes the snapshot.
+// Every wait on the database is bounded: a second to connect, a second for
+// each answer, a second and a half for a submission from its arrival to its
+// commit; past it the connection is closed and the call throws StoreError,
+// so a database that stops answering costs a page a second, not a hang. A
+// connection found dead (the database restarted, or ended the session) is
+// made again and the call run once more: reads are safe to repeat, and so
+// is storing (the unique key), so the first calls after the database is
+// back succeed. A batch is stored in a transaction of its own: cut off
+// before its COMMIT it has stored nothing (StoreError); cut off after, the
+// caller is told StoreOutcomeUnknown.
+//
+// Best keeps the rows it read: every change of the results, on any server,
+// is told to each listening server at its commit (LISTEN/NOTIFY, by a
+// trigger), and the rows kept stand until the next notice, with no query.
+// This server's own commits count at once. While the listening connection
+// is down nothing kept is believed.
 //
 // Around, asked right after Insert of the same result on the same thread
 // (as the thanks page does), places its rows from the place Insert told: the
@@ -28,10 +37,12 @@
 // a password file (PGPASSFILE, ~/.pgpass), so that it shows on no command
 // line and in no log.
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +74,7 @@ public:
     std::int64_t PlaceOf(std::int64_t id) override;
     bool Hide(std::int64_t id) override;
     void Export(const std::function<void(const ExportedResult&)>& each) override;
+    std::optional<std::uint64_t> Version() override { return Changes(); }
 
 private:
     struct Pending;
@@ -70,7 +82,8 @@ private:
 
     void CommitBatch(std::vector<std::shared_ptr<Pending>>& batch, std::unique_ptr<PgConnection>& writer);
     void WriteResults();
-    Lease Connection();
+    // A pooled connection, or a new one when fresh.
+    Lease Connection(bool fresh = false);
     void GiveBack(std::unique_ptr<PgConnection> c);
     // Runs work on a pooled connection; once more on a new connection when
     // the database had dropped the one it was given.
@@ -84,13 +97,28 @@ private:
     std::vector<std::unique_ptr<PgConnection>> idle_;
     int open_ = 0;
 
-    // The best rows last read for each table, with the database's snapshot
-    // they were read after.
+    // The best rows last read for each table, with the count of changes
+    // they were read after (none when no one listened).
     struct KeptRows {
-        std::string Snapshot;
+        std::optional<std::uint64_t> Changes;
         std::vector<TableRow> Rows;
-        bool LastHit = false; // the last look found the snapshot unchanged
     };
+    void Listen();
+    std::optional<std::uint64_t> Changes() const;
+    std::atomic<std::uint64_t> changes_{0};
+    std::atomic<bool> listening_{false};
+    std::atomic<int> listenFd_{-1};
+    std::atomic<bool> listenStop_{false};
+    std::thread listener_;
+    // The notices of this server's own commits: sent, and heard back.
+    std::string mark_;
+    std::atomic<std::uint64_t> notices_{0};
+    std::mutex heardMutex_;
+    std::condition_variable heardWake_;
+    std::uint64_t heard_ = 0;
+    // Waits (briefly) until the notice told has come back to this server:
+    // then every listening server has been signalled.
+    void HearBack(std::uint64_t told);
     std::mutex bestMutex_;
 
     std::map<std::pair<std::string, int>, KeptRows> best_;

@@ -2,7 +2,7 @@
 
 namespace velmora {
 
-bool RateLimiter::Allow(std::string_view address, Clock::time_point now) {
+bool RateLimiter::Check(std::string_view address, Clock::time_point now, bool count) {
     if (perMinute_ <= 0)
         return true;
     const Clock::time_point since = now - std::chrono::minutes(1);
@@ -17,7 +17,8 @@ bool RateLimiter::Allow(std::string_view address, Clock::time_point now) {
         times.pop_front();
     if (static_cast<int>(times.size()) >= perMinute_)
         return false;
-    times.push_back(now);
+    if (count)
+        times.push_back(now);
     return true;
 }
 

@@ -22,9 +22,16 @@ public:
 
     // Counts one submission from address at now; false when it is over the
     // limit (a refused submission is not counted).
-    bool Allow(std::string_view address, Clock::time_point now = Clock::now());
+    bool Allow(std::string_view address, Clock::time_point now = Clock::now()) {
+        return Check(address, now, true);
+    }
+    // Whether a submission from address would be allowed now, counting none.
+    bool WouldAllow(std::string_view address, Clock::time_point now = Clock::now()) {
+        return Check(address, now, false);
+    }
 
 private:
+    bool Check(std::string_view address, Clock::time_point now, bool count);
     int perMinute_;
     std::mutex mutex_;
     std::unordered_map<std::string, std::deque<Clock::time_point>> recent_;

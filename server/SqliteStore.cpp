@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -328,6 +329,12 @@ SqliteStore::SqliteStore(std::filesystem::path file, int logFrames)
     std::error_code error;
     if (file_.has_parent_path())
         std::filesystem::create_directories(file_.parent_path(), error);
+    // The file holds e-mail addresses: its owner's alone, whatever the
+    // umask. SQLite gives its log and shared-memory files the same mode.
+    if (const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     writer_ = std::make_unique<SqliteConnection>(file_);
     // Commits only append to the log; a thread of its own copies the log
     // into the database file now and then, so no submission waits for that.

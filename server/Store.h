@@ -6,11 +6,13 @@
 // The table's order: points, highest first; among equal points the result
 // stored first stands higher. Places count shown results only, from 1.
 // Every call may be made from many threads at once; a failure of the
-// database throws StoreError.
+// database throws StoreError. A write that throws StoreError has stored
+// nothing, unless it is a StoreOutcomeUnknown.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +24,14 @@ namespace velmora {
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A write the database stopped answering for after it had been sent with
+// its commit: the result may or may not be stored (storing it again is
+// safe, and tells).
+class StoreOutcomeUnknown : public StoreError {
+public:
+    using StoreError::StoreError;
 };
 
 // The nine values of one submission, texts in UTF-8, as the game sent them.
@@ -100,6 +110,11 @@ public:
     // Calls each for every stored result, hidden ones included, in the order
     // they were stored.
     virtual void Export(const std::function<void(const ExportedResult&)>& each) = 0;
+
+    // A number that moves whenever what Best gives may have changed, when
+    // the store can tell that without reading (nothing otherwise): a table
+    // made from Best at the same number is still the table.
+    virtual std::optional<std::uint64_t> Version() { return std::nullopt; }
 };
 
 // Opens the store that target names: a libpq connection string (a

@@ -11,6 +11,7 @@
 
 #include "server/CommandLine.h"
 #include "server/HttpServer.h"
+#include "server/PgStore.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreService.h"
 #include "server/Store.h"
@@ -27,6 +28,12 @@ int main(int argc, char** argv) {
     if (options.Help) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
+    }
+    // The maker's tools read a table that exists; they never make an empty one.
+    if ((options.HideId || options.Export) && !IsPgConnectionString(options.Database) &&
+        !std::filesystem::exists(options.Database)) {
+        std::fprintf(stderr, "velmora-scores: il database %s non esiste\n", options.Database.c_str());
+        return 1;
     }
     try {
         std::unique_ptr<Store> store = OpenStore(options.Database);

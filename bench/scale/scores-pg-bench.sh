@@ -164,11 +164,14 @@ if [ -n "$sqlite" ]; then
 fi
 
 ok=1
-awk -v a="$pt" -v b="$nt" 'BEGIN { exit !(a >= 0.3 * b) }' || { echo "FAIL: PostgreSQL table page below 0.3x nginx"; ok=0; }
-awk -v a="$(p99 "$scratch/pg-table.out")" 'BEGIN { exit !(a <= 10) }' ||
-  { echo "FAIL: PostgreSQL table page p99 above 10 ms"; ok=0; }
+awk -v a="$pt" -v b="$nt" 'BEGIN { exit !(a >= 0.8 * b) }' || { echo "FAIL: PostgreSQL table page below 0.8x nginx"; ok=0; }
+awk -v a="$(p99 "$scratch/pg-table.out")" 'BEGIN { exit !(a <= 5) }' ||
+  { echo "FAIL: PostgreSQL table page p99 above 5 ms"; ok=0; }
 awk -v a="$ps" 'BEGIN { exit !(a >= 3000) }' || { echo "FAIL: fewer than 3,000 submissions a second on PostgreSQL"; ok=0; }
 [ "$pg_refused" = 0 ] || { echo "FAIL: PostgreSQL submissions refused"; ok=0; }
+if [ -n "$sqlite" ]; then
+  awk -v a="$ss" 'BEGIN { exit !(a >= 5000) }' || { echo "FAIL: fewer than 5,000 submissions a second on SQLite"; ok=0; }
+fi
 # wrk counts only answers that arrived before it stopped; every one of them is stored.
 [ $((pg_after - pg_before)) -ge "$pg_answered" ] || { echo "FAIL: answered submissions missing"; ok=0; }
 [ $ok = 1 ] && echo "world table at scale: all targets met"

@@ -23,7 +23,7 @@ TEST_P(Crash, KilledInTheMiddleOfABurstKeepsEveryAnsweredResultOnce) {
     constexpr int Burst = 4000, Senders = 8, KillAfter = 300;
     std::vector<int> status(Burst, 0);
     std::atomic<int> answered{0};
-    auto target = [](int i) { return SubmissionTarget("C" + std::to_string(i), (i * 104729) % 100000); };
+    auto target = [](int i) { return SampleTarget("C" + std::to_string(i), (i * 104729) % 100000); };
     {
         PageServer server(place.Target(), {"--limit", "0"});
         ASSERT_TRUE(server.Listening()) << server.Log();

@@ -61,12 +61,6 @@ PageReply PageGet(std::uint16_t port, const std::string& target, const std::vect
     return reply;
 }
 
-std::string SubmissionTarget(const std::string& name, int points, const std::string& note) {
-    return "/velmora.asp?Nome=" + name +
-           "&Programma=Velmora_ABC&Data=05-03-2002&Punti=" + std::to_string(points) +
-           "&Tempo=120&Note=" + note + "&E_MAIL=a@b.it&Ora=09:07&Genere=Digimon";
-}
-
 long PlaceShown(const std::string& page) {
     std::smatch m;
     if (std::regex_search(page, m, std::regex("al <strong>([0-9]+)&deg; posto")))

@@ -10,6 +10,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "support/SampleSubmission.h"
+
 namespace velmora::testing {
 
 struct PageReply {
@@ -21,11 +23,6 @@ struct PageReply {
 // lines ("Name: value"); waits at most 10 seconds.
 PageReply PageGet(std::uint16_t port, const std::string& target,
                   const std::vector<std::string>& headers = {});
-
-// The submission address the game builds for a result (genre Digimon,
-// fixed date and time), as a target for PageGet.
-std::string SubmissionTarget(const std::string& name, int points,
-                             const std::string& note = "Sono_il_migliore");
 
 // The place a thanks page tells, 0 when it tells none.
 long PlaceShown(const std::string& page);

@@ -24,7 +24,7 @@ TEST(SeveralServers, TwoServersOnOnePostgresStoreEachResultOnceAndShowTheSamePag
 
     // Every result is sent to both servers at the same time, by two threads.
     constexpr int Results = 160, Groups = 4;
-    auto target = [](int i) { return SubmissionTarget("G" + std::to_string(i), 1000 + (i * 7919) % 3000); };
+    auto target = [](int i) { return SampleTarget("G" + std::to_string(i), 1000 + (i * 7919) % 3000); };
     std::vector<std::vector<int>> status(2, std::vector<int>(Results));
     std::vector<std::thread> threads;
     for (int t = 0; t < 2 * Groups; ++t) {
@@ -54,7 +54,7 @@ TEST(SeveralServers, TwoServersOnOnePostgresStoreEachResultOnceAndShowTheSamePag
         EXPECT_EQ(PlaceShown(fromA.Body), store->PlaceOf(idOf.at("G" + std::to_string(i))));
         EXPECT_EQ(fromA.Body, fromB.Body);
     }
-    for (const char* page : {"/", "/velmora.asp", "/genere-3"}) {
+    for (const char* page : {"/", "/velmora.asp", "/genere-0"}) {
         const PageReply fromA = PageGet(a.Port(), page), fromB = PageGet(b.Port(), page);
         EXPECT_EQ(fromA.Status, 200);
         EXPECT_EQ(fromA.Body, fromB.Body) << page;
@@ -70,7 +70,7 @@ TEST(SeveralServers, ForwardedForCountsOnlyBehindATrustedProxy) {
     PageServer proxied(db, {"--limit", "2", "--trusted-proxy", "127.0.0.1"});
     ASSERT_TRUE(proxied.Listening()) << proxied.Log();
     auto send = [](PageServer& s, int n, const std::string& from) {
-        return PageGet(s.Port(), SubmissionTarget("Proxy" + std::to_string(n), 100 + n),
+        return PageGet(s.Port(), SampleTarget("Proxy" + std::to_string(n), 100 + n),
                        {"X-Forwarded-For: 6.6.6.6, " + from})
             .Status;
     };
@@ -128,7 +128,7 @@ TEST(SeveralServers, PasswordComesOnlyFromTheEnvironmentOrAPasswordFile) {
     for (const std::string& env : {"PGPASSFILE=" + passfile.string(), "PGPASSWORD=" + secret}) {
         PageServer ok(asRole, {"--limit", "0"}, {env});
         ASSERT_TRUE(ok.Listening()) << ok.Log();
-        EXPECT_EQ(PageGet(ok.Port(), SubmissionTarget("Segreto" + std::to_string(++n), 77)).Status, 200);
+        EXPECT_EQ(PageGet(ok.Port(), SampleTarget("Segreto" + std::to_string(++n), 77)).Status, 200);
         EXPECT_EQ(ok.Log().find(secret), std::string::npos) << ok.Log();
     }
     EXPECT_EQ(pg.Value(db, "SELECT count(*) FROM results"), "2");

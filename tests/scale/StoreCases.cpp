@@ -76,9 +76,4 @@ void StorePlace::Exec(const std::string& sql) const {
         throw std::runtime_error("test script failed: " + message);
 }
 
-ScoreResult MakeResult(const std::string& name, int points, const std::string& genre) {
-    return ScoreResult{name,     "Velmora_ABC", "05-03-2002", points, 120, "Sono_il_migliore",
-                       "a@b.it", "09:07",       genre};
-}
-
 } // namespace velmora::testing

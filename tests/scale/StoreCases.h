@@ -10,6 +10,7 @@
 #include "server/Store.h"
 #include "support/CoreDoubles.h"
 #include "support/PgServer.h"
+#include "support/SampleSubmission.h"
 
 namespace velmora::testing {
 
@@ -42,8 +43,5 @@ private:
     std::string target_;
     std::string database_;
 };
-
-// A valid result: the given name, points and genre, the rest fixed.
-ScoreResult MakeResult(const std::string& name, int points, const std::string& genre = "Pokemon Nuovi");
 
 } // namespace velmora::testing

@@ -47,23 +47,23 @@ struct Step {
 };
 
 TEST_P(StoreContract, StoresReloadsAndHidesAsATable) {
-    ScoreResult withNote = MakeResult("Anna", 100);
+    ScoreResult withNote = SampleResult("Anna", 100);
     withNote.Note = "altra_nota";
-    ScoreResult hostile = MakeResult("Niccolò", 5000, "Digimon");
+    ScoreResult hostile = SampleResult("Niccolò", 5000, "Digimon");
     hostile.Note = R"(a"b\c{d},e'f)";
     hostile.Email = "a&Punti=999999";
     const std::vector<Step> steps = {
-        {"anna", MakeResult("Anna", 100), true, 1},
-        {"bruno", MakeResult("Bruno", 200), true, 1},
-        {"anna again", MakeResult("Anna", 100), false, 2}, // the same nine values
-        {"carla", MakeResult("Carla", 200), true, 2},      // equal points: stored later, lower
-        {"anna note", withNote, true, 4},                  // one value differs: a new result
-        {"zero", MakeResult("Zero", 0), true, 5},
-        {"max", MakeResult("Max", 99999999, "Digimon"), true, 1},
+        {"anna", SampleResult("Anna", 100), true, 1},
+        {"bruno", SampleResult("Bruno", 200), true, 1},
+        {"anna again", SampleResult("Anna", 100), false, 2}, // the same nine values
+        {"carla", SampleResult("Carla", 200), true, 2},      // equal points: stored later, lower
+        {"anna note", withNote, true, 4},                    // one value differs: a new result
+        {"zero", SampleResult("Zero", 0), true, 5},
+        {"max", SampleResult("Max", 99999999, "Digimon"), true, 1},
         {"hostile", hostile, true, 2},
         {"hide bruno", {}, false, 0, "bruno"},
-        {"bruno again", MakeResult("Bruno", 200), false, 0},   // hidden stays hidden
-        {"dino", MakeResult("Dino", 200, "Digimon"), true, 4}, // below carla, bruno out
+        {"bruno again", SampleResult("Bruno", 200), false, 0},   // hidden stays hidden
+        {"dino", SampleResult("Dino", 200, "Digimon"), true, 4}, // below carla, bruno out
     };
     std::map<std::string, std::int64_t> ids;
     for (const Step& s : steps) {
@@ -88,7 +88,7 @@ TEST_P(StoreContract, StoresReloadsAndHidesAsATable) {
         (std::vector<std::string>{"Max@1", "Niccolò@2", "Carla@3", "Dino@4", "Anna@5", "Anna@6", "Zero@7"}));
     EXPECT_EQ(Names(store_->Best("", 2)), (std::vector<std::string>{"Max@1", "Niccolò@2"}));
     EXPECT_EQ(Names(store_->Best("Digimon", 50)), (std::vector<std::string>{"Max@1", "Niccolò@2", "Dino@3"}));
-    EXPECT_TRUE(store_->Best("Dragon Ball", 50).empty());
+    EXPECT_TRUE(store_->Best("Pokemon Nuovi", 50).empty()); // a genre with no results
     EXPECT_EQ(Names(store_->Around(ids.at("dino"), 2, 2)),
               (std::vector<std::string>{"Niccolò@2", "Carla@3", "Dino@4", "Anna@5", "Anna@6"}));
     EXPECT_EQ(Names(store_->Around(ids.at("max"), 2, 1)), (std::vector<std::string>{"Max@1", "Niccolò@2"}));
@@ -135,7 +135,7 @@ TEST_P(StoreContract, PlacesAgreeWithAFullSortAcrossTheCountTree) {
         points.push_back(std::uniform_int_distribution<int>(0, i % 3 ? 5000 : 99999999)(random));
     std::vector<std::pair<int, std::int64_t>> stored; // points, id
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const StoredResult s = store_->Insert(MakeResult("P" + std::to_string(i), points[i]));
+        const StoredResult s = store_->Insert(SampleResult("P" + std::to_string(i), points[i]));
         ASSERT_TRUE(s.New);
         stored.emplace_back(points[i], s.Id);
     }
@@ -195,7 +195,7 @@ TEST_P(StoreContract, PlacesSurviveTheLaterSchemaSteps) {
             shown.emplace_back(e.Result.Points, e.Id);
     ASSERT_EQ(shown.size(), first.size() - 1);
     for (int points : {256, 65536, 300, 0}) {
-        const StoredResult s = store->Insert(MakeResult("N" + std::to_string(points), points));
+        const StoredResult s = store->Insert(SampleResult("N" + std::to_string(points), points));
         shown.emplace_back(points, s.Id);
     }
     const std::int64_t top = shown[shown.size() - 4].second; // the new 256
@@ -223,7 +223,7 @@ TEST_P(StoreContract, ManyWritersStoreEachResultOnce) {
             const int pair = t / 2;
             for (int k = 0; k < PerThread; ++k) {
                 const int n = t % 2 ? PerThread - 1 - k : k;
-                const StoredResult s = store.Insert(MakeResult("T" + std::to_string(pair), 1000 + n));
+                const StoredResult s = store.Insert(SampleResult("T" + std::to_string(pair), 1000 + n));
                 seen[t][n] = s.Id;
                 fresh[t] += s.New;
             }
@@ -250,13 +250,13 @@ TEST_P(StoreContract, ManyWritersStoreEachResultOnce) {
 // result another store (another server) stores or hides.
 TEST_P(StoreContract, TablesShowWhatAnotherServerWroteAtOnce) {
     std::unique_ptr<Store> other = place_.Open();
-    store_->Insert(MakeResult("Uno", 100));
+    store_->Insert(SampleResult("Uno", 100));
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(Names(store_->Best("", 50)).size(), static_cast<std::size_t>(round + 1));
         EXPECT_EQ(Names(store_->Best("", 50)).size(), static_cast<std::size_t>(round + 1)); // kept
-        const StoredResult s = other->Insert(MakeResult("Altro" + std::to_string(round), 1000 + round));
+        const StoredResult s = other->Insert(SampleResult("Altro" + std::to_string(round), 1000 + round));
         EXPECT_EQ(store_->Best("", 50).front().Id, s.Id) << round;
-        EXPECT_EQ(store_->Best("Pokemon Nuovi", 50).front().Id, s.Id) << round;
+        EXPECT_EQ(store_->Best(SampleGenre, 50).front().Id, s.Id) << round;
     }
     const std::int64_t top = store_->Best("", 1).front().Id;
     ASSERT_TRUE(other->Hide(top));
@@ -275,7 +275,7 @@ TEST_P(StoreContract, SchemaStepsAreAppliedOnceWhenStoresStartTogether) {
             try {
                 std::unique_ptr<Store> s = OpenStore(fresh.Target());
                 s->Migrate();
-                s->Insert(MakeResult("Start", 10 + i));
+                s->Insert(SampleResult("Start", 10 + i));
             } catch (const std::exception& e) {
                 errors[i] = e.what();
             }

@@ -5,28 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
+#include <filesystem>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "ScoresProcess.h"
 #include "core/Submission.h"
 #include "support/CoreDoubles.h"
+#include "support/SampleSubmission.h"
 
 using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
 
+// The sample with an accented name and an e-mail address that tries to
+// pass for another key of the query.
 SubmissionInput Luca() {
-    SubmissionInput in;
+    SubmissionInput in = SampleInput();
     in.NameBoxText = "Luc\xE0";
-    in.NoteText = "Sono il migliore";
     in.EmailText = "a&Punti=999999";
-    in.Score = 4321;
-    in.ElapsedSeconds = 77;
-    in.Today = {19, 12, 2026};
-    in.TimeOfDay = 10 * 3600 + 5 * 60;
-    in.GenreName = "Digimon";
     return in;
 }
 
@@ -65,7 +69,7 @@ TEST(HttpService, GameAddressIsStoredOnceAndAnsweredWithItsPlace) {
 
     SubmissionInput better = Luca();
     better.NameBoxText = "Anna";
-    better.Score = 9000;
+    better.Score = 20000;
     ASSERT_EQ(HttpGet(server.Port(), GameTarget(server, better)).Status, 200);
 
     const std::string target = GameTarget(server, Luca());
@@ -74,11 +78,11 @@ TEST(HttpService, GameAddressIsStoredOnceAndAnsweredWithItsPlace) {
     EXPECT_EQ(first.Headers.at("content-type"), "text/html; charset=utf-8");
     ExpectSafeHeaders(first);
     EXPECT_NE(first.Body.find("<h2>Grazie, Lucà!</h2>"), std::string::npos);
-    EXPECT_NE(first.Body.find("<strong>4.321</strong> punti &egrave; al <strong>2&deg; posto</strong>"),
+    EXPECT_NE(first.Body.find("<strong>12.345</strong> punti &egrave; al <strong>2&deg; posto</strong>"),
               std::string::npos);
     EXPECT_NE(
         first.Body.find("<tr class=\"mine\" id=\"tuo\" aria-current=\"true\"><td class=\"n\">2</td><td>Lucà"
-                        "<span class=\"note\">Sono_il_migliore</span></td><td class=\"n\">4.321</td>"),
+                        "<span class=\"note\">Sono_il_migliore</span></td><td class=\"n\">12.345</td>"),
         std::string::npos)
         << first.Body;
     EXPECT_EQ(Count(first.Body, "class=\"mine\""), 1u);
@@ -98,8 +102,8 @@ TEST(HttpService, GameAddressIsStoredOnceAndAnsweredWithItsPlace) {
     std::string csv;
     ASSERT_EQ(RunScores({"--db", db.string(), "--export"}, &csv), 0);
     EXPECT_EQ(Count(csv, "\r\n"), 3u) << csv; // header and two results
-    EXPECT_NE(csv.find("\"Lucà\",\"Velmora_HHH\",\"19-12-2026\",4321,77,\"Sono_il_migliore\","
-                       "\"a&Punti=999999\",\"10:05\",\"Digimon\",0,"),
+    EXPECT_NE(csv.find("\"Lucà\",\"Velmora_HHH\",\"05-03-2002\",12345,42,\"Sono_il_migliore\","
+                       "\"a&Punti=999999\",\"09:07\",\"Dragon Ball\",0,"),
               std::string::npos)
         << csv;
 
@@ -202,7 +206,7 @@ TEST(HttpService, MakerHidesAResultAndExportsEverything) {
     EXPECT_EQ(reload.Body.find("posto</strong>"), std::string::npos);
 
     ASSERT_EQ(RunScores({"--db", db, "--export"}, &csv), 0);
-    EXPECT_NE(csv.find("\"Digimon\",1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"Dragon Ball\",1,"), std::string::npos) << csv;
     EXPECT_EQ(Count(csv, "\r\n"), 3u);
 
     EXPECT_EQ(RunScores({"--db", db, "--hide", "99"}), 1);
@@ -212,4 +216,152 @@ TEST(HttpService, MakerHidesAResultAndExportsEverything) {
                                                 {"--frobnicate"},
                                                 {"--db"}})
         EXPECT_EQ(RunScores(bad), 2) << bad[0];
+}
+
+// RFC 9112's strictness, and requests of every size: each answer is an
+// Italian page with the headers every page carries, the ones libmicrohttpd
+// would make itself included, never a bare closed connection.
+TEST(HttpService, EveryRequestAtAnySizeGetsAnItalianPageWithTheSameHeaders) {
+    TempDir dir;
+    ScoresProcess server(dir.Path() / "world.db");
+    const auto get = [](const std::string& target, const std::string& headers) {
+        return "GET " + target + " HTTP/1.1\r\n" + headers + "Connection: close\r\n\r\n";
+    };
+    const std::string host = "Host: 127.0.0.1\r\n";
+    const auto big = [](std::size_t n) { return std::string(n, 'a'); };
+    const struct {
+        const char* What;
+        std::string Request;
+        int Status;
+    } cases[] = {
+        {"a plain request", get("/", host), 200},
+        {"HTTP/1.1 without Host", get("/", ""), 400},
+        {"two Host headers", get("/", host + "Host: example.org\r\n"), 400},
+        {"two different lengths", get("/", host + "Content-Length: 1\r\nContent-Length: 2\r\n") + "ab", 400},
+        {"a length and chunks",
+         get("/", host + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n") + "0\r\n\r\n", 400},
+        {"HTTP/1.0 without Host", "GET / HTTP/1.0\r\n\r\n", 200},
+        {"HTTP/2.0 in words", "GET / HTTP/2.0\r\nHost: x\r\n\r\n", 505},
+        {"a request line without a version", "GET /\r\n\r\n", 400},
+        {"a header line without a colon", get("/", host + "Broken\r\n"), 400},
+        {"a body bigger than any page takes", get("/", host + "Content-Length: 999999\r\n"), 413},
+        {"a target of 15.8 KB", get("/" + big(15800), host), 414},
+        {"a target of 16.3 KB", get("/" + big(16300), host), 414},
+        {"a target of 2 MB", get("/" + big(2 << 20), host), 414},
+        {"a header of 8 KB", get("/", host + "X-Big: " + big(8000) + "\r\n"), 200},
+        {"a header of 15.8 KB", get("/", host + "X-Big: " + big(15800) + "\r\n"), 200},
+        {"a header of 16.3 KB", get("/", host + "X-Big: " + big(16300) + "\r\n"), 200},
+        {"a header of 17 KB", get("/", host + "X-Big: " + big(17000) + "\r\n"), 431},
+        {"a header of 70 KB", get("/", host + "X-Big: " + big(70000) + "\r\n"), 431},
+        {"a header of 2 MB", get("/", host + "X-Big: " + big(2 << 20) + "\r\n"), 431},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const HttpReply r = RawRequest(server.Port(), c.Request);
+        EXPECT_EQ(r.Status, c.Status);
+        ASSERT_TRUE(r.Headers.count("content-type"));
+        EXPECT_EQ(r.Headers.at("content-type"), "text/html; charset=utf-8");
+        ExpectSafeHeaders(r);
+        EXPECT_EQ(r.Headers.count("x-frame-options"), 1u);
+        EXPECT_EQ(r.Headers.count("referrer-policy"), 1u);
+        EXPECT_EQ(r.Headers.count("cache-control"), 1u);
+        EXPECT_NE(r.Body.find("<html lang=\"it\">"), std::string::npos) << r.Body;
+        EXPECT_EQ(r.Body.find("aaaa"), std::string::npos);
+    }
+    EXPECT_EQ(HttpGet(server.Port(), "/").Status, 200); // still serving
+}
+
+TEST(HttpService, HeadOfASubmissionIsAnsweredAsGetAndStoresNothing) {
+    TempDir dir;
+    const auto db = dir.Path() / "world.db";
+    ScoresProcess server(db, {"--limit", "1"});
+    const std::string target = GameTarget(server, Luca());
+    for (int i = 0; i < 3; ++i) {
+        const HttpReply head = HttpGet(server.Port(), target, "HEAD");
+        EXPECT_EQ(head.Status, 200);
+        EXPECT_TRUE(head.Body.empty());
+        EXPECT_EQ(head.Headers.at("content-type"), "text/html; charset=utf-8");
+        ExpectSafeHeaders(head);
+    }
+    const std::string bad = target.substr(0, target.find("&Genere="));
+    EXPECT_EQ(HttpGet(server.Port(), bad, "HEAD").Status, 400);
+    std::string csv;
+    ASSERT_EQ(RunScores({"--db", db.string(), "--export"}, &csv), 0);
+    EXPECT_EQ(Count(csv, "\r\n"), 1u) << "nothing stored: " << csv;
+    // Nor counted: the one submission a minute is still there for GET.
+    EXPECT_EQ(HttpGet(server.Port(), target).Status, 200);
+    ASSERT_EQ(RunScores({"--db", db.string(), "--export"}, &csv), 0);
+    EXPECT_EQ(Count(csv, "\r\n"), 2u) << csv;
+    // Over the limit, HEAD is told so as GET would be.
+    EXPECT_EQ(HttpGet(server.Port(), GameTarget(server, Luca(), 0.9), "HEAD").Status, 429);
+}
+
+// A client that sends its header one line at a time, slowly, is cut off at
+// the header's deadline (five seconds), however often it sends.
+TEST(HttpService, AHeaderSentSlowlyIsAnswered408AtItsDeadline) {
+    TempDir dir;
+    ScoresProcess server(dir.Path() / "world.db");
+    const int fd = ConnectFrom(server.Port());
+    ASSERT_GE(fd, 0);
+    const int idle = ConnectFrom(server.Port()); // begins no request at all
+    ASSERT_GE(idle, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::string line = "GET / HTTP/1.1\r\n";
+    bool cut = false;
+    while (seconds() < 12 && !cut) {
+        cut = send(fd, line.data(), line.size(), MSG_NOSIGNAL) <= 0;
+        line = "X-Slow: 1\r\n";
+        pollfd p{fd, POLLIN, 0};
+        cut = cut || poll(&p, 1, 300) > 0;
+    }
+    std::string raw;
+    char buffer[4096];
+    timeval timeout{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        raw.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    const double at = seconds();
+    EXPECT_GE(at, 4.5);
+    EXPECT_LE(at, 8.0);
+    EXPECT_EQ(raw.rfind("HTTP/1.1 408 ", 0), 0u) << raw;
+    EXPECT_NE(raw.find("<html lang=\"it\">"), std::string::npos);
+    EXPECT_NE(raw.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+    // The idle one is closed by now too, with no answer to a request it never sent.
+    char byte;
+    EXPECT_EQ(recv(idle, &byte, 1, MSG_DONTWAIT), 0);
+    close(idle);
+    EXPECT_EQ(HttpGet(server.Port(), "/").Status, 200);
+}
+
+TEST(HttpService, MakersToolsRefuseAMissingFileAndTheFilesAreTheOwnersAlone) {
+    TempDir dir;
+    const auto missing = dir.Path() / "nessuno.db";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--db", missing.string(), "--export"},
+          {"--db", missing.string(), "--hide", "1"}}) {
+        std::string out;
+        EXPECT_EQ(RunScores(args, &out), 1) << args[2];
+        EXPECT_TRUE(out.empty()) << out;
+        EXPECT_FALSE(std::filesystem::exists(missing)) << args[2];
+    }
+    // Whatever the umask, the database and its companions are 0600.
+    const auto db = dir.Path() / "world.db";
+    const mode_t old = umask(0);
+    {
+        ScoresProcess server(db);
+        umask(old);
+        ASSERT_EQ(HttpGet(server.Port(), GameTarget(server, Luca())).Status, 200);
+        for (const std::string suffix : {"", "-wal", "-shm"}) {
+            SCOPED_TRACE(suffix);
+            const auto file = db.string() + suffix;
+            ASSERT_TRUE(std::filesystem::exists(file));
+            EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        }
+    }
+    umask(old);
 }

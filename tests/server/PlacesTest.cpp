@@ -10,22 +10,16 @@
 
 #include "server/SqliteStore.h"
 #include "support/CoreDoubles.h"
+#include "support/SampleSubmission.h"
 
 using namespace velmora;
+using velmora::testing::SampleResult;
 using velmora::testing::TempDir;
 
 namespace {
 
 ScoreResult Result(int n, std::int32_t points) {
-    return ScoreResult{"P" + std::to_string(n),
-                       "Velmora_ABC",
-                       "05-03-2002",
-                       points,
-                       10,
-                       "",
-                       "p@example.org",
-                       "09:07",
-                       std::string(n % 2 ? "Digimon" : "Dragon Ball")};
+    return SampleResult("P" + std::to_string(n), points, n % 2 ? "Digimon" : "Dragon Ball");
 }
 
 } // namespace
@@ -118,7 +112,7 @@ TEST(SqlitePlaces, MatchTheSortedTableWithTiesHiddenAndConcurrentWrites) {
     std::size_t exported = 0;
     store.Export([&](const ExportedResult& e) {
         ++exported;
-        EXPECT_EQ(e.Result.Email, "p@example.org");
+        EXPECT_EQ(e.Result.Email, velmora::testing::SampleEmail);
     });
     EXPECT_EQ(exported, points.size());
 }

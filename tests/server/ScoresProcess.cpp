@@ -56,25 +56,41 @@ pid_t Spawn(const std::vector<std::string>& args, int out, int err) {
 } // namespace
 
 HttpReply HttpGet(std::uint16_t port, std::string_view target, std::string_view method) {
-    HttpReply reply;
+    return RawRequest(port, std::string(method) + " " + std::string(target) +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n");
+}
+
+int ConnectFrom(std::uint16_t port, int host, int connectSeconds, int receiveSeconds) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval timeout{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7F000000u | static_cast<unsigned>(host));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval receiving{receiveSeconds, 0},
+        connecting{connectSeconds, 0}; // the send timeout bounds connect()
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &receiving, sizeof receiving);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connecting, sizeof connecting);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
         close(fd);
-        return reply;
+        return -1;
     }
-    std::string request = std::string(method) + " " + std::string(target) +
-                          " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                          "\r\nConnection: close\r\n\r\n";
+    return fd;
+}
+
+HttpReply RawRequest(std::uint16_t port, std::string_view request) {
+    HttpReply reply;
+    const int fd = ConnectFrom(port);
+    if (fd < 0)
+        return reply;
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)
-            break;
+            break; // the server may answer and close before it has read it all
         sent += static_cast<std::size_t>(n);
     }
     std::string raw;

@@ -22,6 +22,15 @@ struct HttpReply {
 // One request on a fresh connection; Status 0 when nothing came back.
 HttpReply HttpGet(std::uint16_t port, std::string_view target, std::string_view method = "GET");
 
+// A connection to port from 127.0.0.host (each such address a client of its
+// own), connect and receive bounded by the seconds given; -1 when refused
+// or not taken in time.
+int ConnectFrom(std::uint16_t port, int host = 1, int connectSeconds = 10, int receiveSeconds = 10);
+
+// Sends bytes exactly as given on a fresh connection and reads the answer
+// until the server closes it (at most 10 s); Status 0 when nothing came.
+HttpReply RawRequest(std::uint16_t port, std::string_view bytes);
+
 // Runs velmora-scores with args to its end; returns its exit status and
 // what it wrote to standard output.
 int RunScores(const std::vector<std::string>& args, std::string* output = nullptr);

@@ -14,8 +14,10 @@
 #include "server/Pages.h"
 #include "server/ScoreService.h"
 #include "support/CoreDoubles.h"
+#include "support/SampleSubmission.h"
 
 using namespace velmora;
+using namespace velmora::testing;
 using velmora::testing::ScriptedRandom;
 using velmora::testing::StoreKind;
 using velmora::testing::StorePlace;
@@ -51,19 +53,6 @@ protected:
     }
 };
 
-SubmissionInput Anna() {
-    SubmissionInput in;
-    in.NameBoxText = "  Anna ";
-    in.NoteText = "Sono il migliore";
-    in.EmailText = "anna@example.org";
-    in.Score = 12345;
-    in.ElapsedSeconds = 42.7;
-    in.Today = {5, 3, 2002};
-    in.TimeOfDay = 9 * 3600 + 7 * 60 + 30.5;
-    in.GenreName = "Dragon Ball";
-    return in;
-}
-
 std::string Repeat(char c, int n) {
     return std::string(static_cast<std::size_t>(n), c);
 }
@@ -78,13 +67,12 @@ TEST_P(Service, GameAddressesAreStoredAsTheGameSentThem) {
     };
     std::vector<Case> cases;
     auto add = [&](const char* what, auto change, ScoreResult expected) {
-        SubmissionInput in = Anna();
+        SubmissionInput in = SampleInput();
         change(in);
         cases.push_back({what, in, expected});
     };
-    const ScoreResult anna{"Anna",       "Velmora_ANZ",      "05-03-2002",       12345,
-                           42,           "Sono_il_migliore", "anna@example.org", "09:07",
-                           "Dragon Ball"};
+    ScoreResult anna = SampleResult("Anna", 12345);
+    anna.Program = "Velmora_ANZ"; // the letters the test's random numbers give
     auto with = [&](auto edit) {
         ScoreResult r = anna;
         edit(r);
@@ -121,7 +109,7 @@ TEST_P(Service, GameAddressesAreStoredAsTheGameSentThem) {
     add(
         "the other edge",
         [](SubmissionInput& in) {
-            in.NameBoxText = "";
+            in.NameBoxText = "A"; // the shortest name: an empty one is refused
             in.NoteText = "";
             in.EmailText = "";
             in.Score = 0;
@@ -130,7 +118,7 @@ TEST_P(Service, GameAddressesAreStoredAsTheGameSentThem) {
             in.TimeOfDay = 0;
             in.GenreName = "Pokemon vecchi";
         },
-        ScoreResult{"", "Velmora_ANZ", "01-01-0001", 0, 0, "", "", "00:00", "Pokemon vecchi"});
+        ScoreResult{"A", "Velmora_ANZ", "01-01-0001", 0, 0, "", "", "00:00", "Pokemon vecchi"});
     for (std::size_t g = 0; g < GenreNameList.size(); ++g)
         add(
             "each genre",
@@ -156,7 +144,7 @@ TEST_P(Service, GameAddressesAreStoredAsTheGameSentThem) {
 }
 
 TEST_P(Service, BadAddressesAreRefusedInItalianAndStoreNothing) {
-    const std::string good = GameAddress(Anna());
+    const std::string good = GameAddress(SampleInput());
     const std::string query = good.substr(good.find('?') + 1);
     // The good query with one value replaced.
     auto withValue = [&](std::string_view key, std::string_view value) {
@@ -214,6 +202,11 @@ TEST_P(Service, BadAddressesAreRefusedInItalianAndStoreNothing) {
         {withValue("Nome", "a%0Ab"), "«Nome» contiene caratteri non ammessi"},
         {withValue("Note", "%00"), "«Note» contiene caratteri non ammessi"},
         {withValue("E_MAIL", "%81"), "«E_MAIL» contiene caratteri non ammessi"},
+        // a name that shows nothing
+        {withValue("Nome", ""), "Manca il nome del giocatore"},
+        {withValue("Nome", "%20%20%20"), "Manca il nome del giocatore"},
+        {withValue("Nome", "%A0"), "Manca il nome del giocatore"},
+        {withValue("Nome", "%20%C2%A0%20"), "Manca il nome del giocatore"}, // from a browser, in UTF-8
     };
     for (const auto& [target, message] : cases) {
         SCOPED_TRACE(target);
@@ -233,20 +226,58 @@ TEST_P(Service, BadAddressesAreRefusedInItalianAndStoreNothing) {
     EXPECT_EQ(Get(good).Status, 200); // the good one it was made from is fine
 }
 
+// The game sends Windows-1252; a browser form sends UTF-8, told apart by
+// its bytes: valid UTF-8 beyond ASCII is read as UTF-8, anything else as
+// the game's code page.
+TEST_P(Service, QueriesInUtf8FromABrowserAreReadAsUtf8) {
+    int points = 500; // each case a result of its own
+    const auto query = [&](const std::string& name, const std::string& note) {
+        return "/velmora.asp?Nome=" + name +
+               "&Programma=Velmora_ABC&Data=05-03-2002&Punti=" + std::to_string(points++) +
+               "&Tempo=42&Note=" + note + "&E_MAIL=a%40b.it&Ora=09%3A07&Genere=Digimon";
+    };
+    const struct {
+        const char* What;
+        std::string Target;
+        const char* Name; // as stored, UTF-8
+        const char* Note;
+    } cases[] = {
+        {"the game's code page", query("Nicol%F2", "caff%E8"), "Nicolò", "caffè"},
+        {"UTF-8 from a form", query("Nicol%C3%B2", "caff%C3%A8"), "Nicolò", "caffè"},
+        {"UTF-8 euro sign", query("Euro", "%E2%82%AC"), "Euro", "€"},
+        {"twelve accented letters in UTF-8 fit the twelve of the name",
+         query("%C3%A0%C3%A0%C3%A0%C3%A0%C3%A0%C3%A0%C3%A0%C3%A0%C3%A0%C3%A0%C3%A0%C3%A0", "x"),
+         "àààààààààààà", "x"},
+        {"a letter beyond the code page", query("Boris", "%D0%96"), "Boris", "?"},
+        {"not valid UTF-8 as a whole: the code page", query("Nicol%C3%B2", "caff%E8"), "NicolÃ²", "caffè"},
+        {"ASCII alone", query("Anna", "ciao"), "Anna", "ciao"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::size_t before = Stored().size();
+        const ServiceResponse r = Get(c.Target);
+        ASSERT_EQ(r.Status, 200) << r.Body;
+        const std::vector<ExportedResult> all = Stored();
+        ASSERT_EQ(all.size(), before + 1);
+        EXPECT_EQ(all.back().Result.Name, c.Name);
+        EXPECT_EQ(all.back().Result.Note, c.Note);
+    }
+}
+
 TEST_P(Service, ReloadStoresNothingNewAndShowsTheSamePage) {
-    const std::string address = GameAddress(Anna());
+    const std::string address = GameAddress(SampleInput());
     const ServiceResponse first = Get(address);
     const ServiceResponse again = Get(address);
     EXPECT_EQ(first.Status, 200);
     EXPECT_EQ(again.Body, first.Body);
     EXPECT_EQ(Stored().size(), 1u);
     // Three new letters make another submission.
-    EXPECT_EQ(Get(GameAddress(Anna(), {0.1, 0.1, 0.1})).Status, 200);
+    EXPECT_EQ(Get(GameAddress(SampleInput(), {0.1, 0.1, 0.1})).Status, 200);
     EXPECT_EQ(Stored().size(), 2u);
 }
 
 TEST_P(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
-    SubmissionInput in = Anna();
+    SubmissionInput in = SampleInput();
     for (int i = 0; i < 60; ++i) {
         in.NameBoxText = "P" + std::to_string(i);
         in.Score = 1000 * (i + 1); // P59 best with 60.000
@@ -284,7 +315,7 @@ TEST_P(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
 }
 
 TEST_P(Service, TablePagesShowTheBestButNeverTheEmail) {
-    SubmissionInput in = Anna();
+    SubmissionInput in = SampleInput();
     for (int i = 0; i < 70; ++i) {
         in.NameBoxText = "N" + std::to_string(i);
         in.Score = 1000 + i;

@@ -12,15 +12,19 @@
 
 #include "server/SqliteStore.h"
 #include "support/CoreDoubles.h"
+#include "support/SampleSubmission.h"
 
 using namespace velmora;
+using velmora::testing::SampleResult;
 using velmora::testing::TempDir;
 
 namespace {
 
+// The sample, each n a result of its own (by its note).
 ScoreResult Result(int n, std::int32_t points) {
-    return ScoreResult{"W" + std::to_string(n % 8), "Velmora_ABC",   "05-03-2002", points,   10,
-                       "nota_" + std::to_string(n), "w@example.org", "09:07",      "Digimon"};
+    ScoreResult r = SampleResult("W" + std::to_string(n % 8), points, "Digimon");
+    r.Note = "nota_" + std::to_string(n);
+    return r;
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <memory>
 #include <pwd.h>
 #include <random>
+#include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +189,52 @@ bool PgServer::Stop() {
     running_ = !Run({(bin_ / "pg_ctl").string(), "stop", "--pgdata=" + data_.string(), "--wait",
                      "--timeout=60", "--silent", "--mode=fast"});
     return !running_;
+}
+
+// The postmaster (first line of postmaster.pid) and its children.
+bool PgServer::SignalAll(int sig) {
+    std::ifstream pidFile(data_ / "postmaster.pid");
+    long postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0)
+        return false;
+    std::vector<long> pids{postmaster};
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        long parent = 0;
+        if (rest >> state >> parent && parent == postmaster)
+            pids.push_back(std::stol(name));
+    }
+    bool ok = true;
+    for (long pid : pids)
+        ok = ::kill(static_cast<pid_t>(pid), sig) == 0 && ok;
+    return ok;
+}
+
+bool PgServer::Freeze() {
+    return running_ && SignalAll(SIGSTOP);
+}
+
+bool PgServer::Thaw() {
+    return running_ && SignalAll(SIGCONT);
+}
+
+bool PgServer::CrashAndRestart() {
+    if (!running_)
+        return false;
+    running_ = !Run({(bin_ / "pg_ctl").string(), "stop", "--pgdata=" + data_.string(), "--wait",
+                     "--timeout=60", "--silent", "--mode=immediate"});
+    return !running_ && Start();
 }
 
 std::string PgServer::ConnectionString(const std::string& database) const {

@@ -47,9 +47,17 @@ public:
     // again on the same data and socket.
     bool Stop();
     bool Start();
+    // Stops every process of the server where it stands (SIGSTOP), as a
+    // machine that stopped answering; Thaw lets them go on.
+    bool Freeze();
+    bool Thaw();
+    // Stops it without a clean shutdown (immediate: the next start
+    // recovers from the log), and starts it again.
+    bool CrashAndRestart();
 
 private:
     bool Run(const std::vector<std::string>& args);
+    bool SignalAll(int sig);
 
     std::filesystem::path dir_;
     std::filesystem::path data_;

@@ -11,6 +11,7 @@
 #include "../ScoresProcess.h"
 #include "core/Submission.h"
 #include "support/CoreDoubles.h"
+#include "support/SampleSubmission.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -49,10 +50,7 @@ QByteArray RunChromium(const TempDir& dir, const QString& profile, QStringList e
 
 std::string Submit(const ScoresProcess& server, const std::string& name, int points,
                    const std::string& note) {
-    const std::string target = "/velmora.asp?Nome=" + PercentEncode(name) +
-                               "&Programma=Velmora_ABC&Data=05-03-2002&Punti=" + std::to_string(points) +
-                               "&Tempo=42&Note=" + PercentEncode(note) +
-                               "&E_MAIL=x%40example.org&Ora=09%3A07&Genere=Digimon";
+    const std::string target = SampleTarget(PercentEncode(name), points, PercentEncode(note));
     return std::to_string(HttpGet(server.Port(), target).Status);
 }
 
@@ -77,15 +75,9 @@ TEST(Browser, ShowsThePlayersRowMarkedInItalianAndRunsNoScript) {
         "<script>document.title='RAN'</script><img src=x onerror=\"document.title='RAN'\">";
     ASSERT_EQ(Submit(server, "FURBO", 45000, hostile), "200");
 
-    SubmissionInput in;
+    SubmissionInput in = SampleInput();
     in.NameBoxText = "Nicol\xF2";
-    in.NoteText = "Sono il migliore";
-    in.EmailText = "nicolo@example.org";
     in.Score = 30500;
-    in.ElapsedSeconds = 61;
-    in.Today = {19, 12, 2026};
-    in.TimeOfDay = 36000;
-    in.GenreName = "Dragon Ball";
     ScriptedRandom random;
     const std::string address = BuildSubmissionAddress(server.ScorePage(), in, random);
 
@@ -103,7 +95,7 @@ TEST(Browser, ShowsThePlayersRowMarkedInItalianAndRunsNoScript) {
     EXPECT_EQ(dom.find("<script"), std::string::npos);
     EXPECT_EQ(dom.find("RAN</title>"), std::string::npos);
     EXPECT_EQ(dom.find("<img src=\"x\""), std::string::npos);
-    EXPECT_EQ(dom.find("nicolo@example.org"), std::string::npos);
+    EXPECT_EQ(dom.find(SampleEmail), std::string::npos);
 
     // On a phone-sized window, tall enough to hold the whole table: the
     // marked row is a band of the mark colour with the name in dark red.
