@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #ifdef __GLIBC__
@@ -25,8 +23,11 @@
 #include <libwmf/macro.h>
 #include <libwmf/svg.h>
 
+#include "app/GifCheck.h"
 #include "app/WmfCheck.h"
+#include "core/FileBounds.h"
 #include "core/Text.h"
+#include "core/TextFile.h"
 
 namespace velmora {
 
@@ -394,8 +395,14 @@ QImage QtPictureLoader::RenderMetafile(const QByteArray& bytes, QSize size, bool
     const MetafileCheck check = CheckMetafile(std::string_view(bytes.constData(), bytes.size()));
     if (!check.Sound)
         return QImage();
-    // libwmf reads through a non-const pointer, until the session ends.
+    // libwmf reads through a non-const pointer, until the session ends. A
+    // file beyond the check's bounds is played up to where it goes beyond
+    // them, then ends.
     QByteArray data = bytes;
+    if (!check.Cut.empty()) {
+        data.truncate(static_cast<qsizetype>(check.End));
+        data.append("\x03\0\0\0\0\0", 6);
+    }
     RepairResolution(data);
     WmfSession session;
     wmfAPI* api = session.Api();
@@ -600,11 +607,13 @@ std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::stri
         cache_.erase(cached);
     }
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    // A file beyond any picture's size is not read at all.
+    if (bytesOnDisk > MaxPictureBytes)
         return std::nullopt;
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Pending{key, modified, bytesOnDisk, QByteArray::fromStdString(raw), ratio_, source};
+    const std::optional<std::string> raw = ReadFileBytes(file, MaxPictureBytes);
+    if (!raw)
+        return std::nullopt;
+    return Pending{key, modified, bytesOnDisk, QByteArray::fromStdString(*raw), ratio_, source};
 }
 
 QImage QtPictureLoader::Decode(const Pending& pending) {
@@ -621,6 +630,10 @@ QImage QtPictureLoader::Decode(const Pending& pending) {
             image.convertTo(QImage::Format_RGB16);
         return image;
     }
+    // A GIF cut short would show half-decoded.
+    if (IsGif(std::string_view(bytes.constData(), bytes.size())) &&
+        !GifIsWhole(std::string_view(bytes.constData(), bytes.size())))
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -43,6 +43,80 @@ enum : std::uint16_t {
     SetDibToDev = 0x0D33,
     FillRegion = 0x0228,
     PaintRegion = 0x012B,
+    SaveDC = 0x001E,
+    RestoreDC = 0x0127,
+    DeleteObject = 0x01F0,
+};
+
+// The records that create an object in the player's table.
+bool CreatesObject(std::uint16_t function) {
+    switch (function) {
+    case 0x00F7: // CreatePalette
+    case 0x0142: // DIBCreatePatternBrush
+    case 0x01F9: // CreatePatternBrush
+    case 0x02FA: // CreatePenIndirect
+    case 0x02FB: // CreateFontIndirect
+    case 0x02FC: // CreateBrushIndirect
+    case 0x02FD: // CreateBitmapIndirect
+    case 0x06FE: // CreateBitmap
+    case 0x06FF: // CreateRegion
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The records that change the clipping region.
+bool Clips(std::uint16_t function) {
+    switch (function) {
+    case 0x012C: // SelectClipRegion
+    case 0x0220: // OffsetClipRgn
+    case 0x0415: // ExcludeClipRect
+    case 0x0416: // IntersectClipRect
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The counts that grow the player's work faster than the file, taken record
+// by record; each errs high. A RestoreDC is taken to go back one state
+// whatever it asks, and an object takes the lowest free slot.
+class GrowthCounts {
+public:
+    // Counts the record; why it goes beyond a bound, nullptr when it does not.
+    const char* Add(std::uint16_t function, std::uint16_t firstWord, MetafileCheck& check) {
+        if (function == SaveDC) {
+            if (depth_ == MaxSaveDepth)
+                return "saved states nested beyond the bound";
+            check.SaveDepth = std::max(check.SaveDepth, ++depth_);
+        } else if (function == RestoreDC) {
+            depth_ -= depth_ > 0 ? 1 : 0;
+        } else if (CreatesObject(function)) {
+            if (live_ == MaxLiveObjects)
+                return "objects alive beyond the bound";
+            const auto free = std::find(slots_.begin(), slots_.end(), false);
+            if (free == slots_.end())
+                slots_.push_back(true);
+            else
+                *free = true;
+            check.LiveObjects = std::max(check.LiveObjects, ++live_);
+        } else if (function == DeleteObject) {
+            if (firstWord < slots_.size() && slots_[firstWord]) {
+                slots_[firstWord] = false;
+                --live_;
+            }
+        } else if (Clips(function)) {
+            if (check.ClipRecords == MaxClipRecords)
+                return "clipping records beyond the bound";
+            ++check.ClipRecords;
+        }
+        return nullptr;
+    }
+
+private:
+    std::size_t depth_ = 0, live_ = 0;
+    std::vector<bool> slots_;
 };
 
 class Reader {
@@ -245,7 +319,9 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
     const auto widened = [&](double w, double h) {
         return std::min((w + pen + 1) * (h + pen + 1), pictureArea());
     };
+    GrowthCounts counts;
     for (std::size_t at = recordsStart;;) {
+        check.End = at;
         if (bytes.size() - at < RecordHeadBytes)
             return Refused("no end record");
         const std::uint64_t size = 2ull * r.DoubleWord(at);
@@ -256,6 +332,11 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
             return Refused("record runs past the end");
         if (size > largest)
             return Refused("record bigger than the largest the header claims");
+        const std::uint16_t firstWord = size >= RecordHeadBytes + 2 ? r.Word(at + RecordHeadBytes) : 0;
+        if (const char* beyond = counts.Add(function, firstWord, check)) {
+            check.Cut = beyond;
+            break;
+        }
         ++check.Records;
         // The player ends only at an end record of the head alone; it plays
         // on past a longer one.
