@@ -1,0 +1,112 @@
+// The metafile renderer on large and deep files built from a compact
+// description, so that a few bytes of input reach the files of hundreds of
+// thousands of records that no input of the picture target's size holds:
+// saved states nested deep, objects by the thousand, long runs of clipping.
+// The file is drawn within its bounds or refused, and the check's counts
+// stay within theirs.
+//
+// The description, all words little-endian:
+//   frame right, frame bottom, units per inch, objects the header counts;
+//   then runs, each: a record function, a repeat count (times 16 when its
+//   top bit is set), a byte n (at most 15), and n parameter words.
+// A file is built only up to the size of the largest picture the game reads.
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/QtPictureLoader.h"
+#include "app/WmfCheck.h"
+#include "core/FileBounds.h"
+#include "fuzz/Check.h"
+#include "tests/support/WmfWriter.h"
+
+using namespace velmora;
+using velmora::testing::WmfWriter;
+
+namespace {
+
+class Description {
+public:
+    Description(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool More() const { return at_ < size_; }
+    std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::uint16_t Word() {
+        const std::uint16_t low = Byte();
+        return static_cast<std::uint16_t>(low | (Byte() << 8));
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// The file the description builds.
+std::string Build(const std::uint8_t* data, std::size_t size) {
+    Description d(data, size);
+    WmfWriter w;
+    const std::int16_t right = static_cast<std::int16_t>(d.Word()), bottom = static_cast<std::int16_t>(d.Word());
+    w.Placeable(0, 0, right, bottom, d.Word());
+    const std::uint16_t objects = d.Word();
+    // Bytes of the records so far: each is 6 bytes and its parameters.
+    std::size_t bytes = 0;
+    while (d.More()) {
+        const std::uint16_t function = d.Word();
+        const std::uint16_t count = d.Word();
+        const std::size_t times = (count & 0x8000) != 0 ? (count & 0x7FFFu) * 16u : count;
+        std::vector<std::uint16_t> params(d.Byte() & 0x0F);
+        for (std::uint16_t& p : params)
+            p = d.Word();
+        for (std::size_t i = 0; i < times; ++i) {
+            bytes += 6 + 2 * params.size();
+            if (bytes > MaxPictureBytes - 64)
+                break;
+            w.Record(function, params);
+        }
+        if (bytes > MaxPictureBytes - 64)
+            break;
+    }
+    std::string file = w.Bytes();
+    // The header's count of objects, after the placeable header's 22 bytes.
+    file[22 + 10] = static_cast<char>(objects & 0xFF);
+    file[22 + 11] = static_cast<char>(objects >> 8);
+    return file;
+}
+
+bool WithinBounds(const QImage& image) {
+    return image.width() <= 4096 && image.height() <= 4096 &&
+           static_cast<double>(image.width()) * image.height() <= 4096.0 * 4096.0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_deep_picture";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv); // lives for the run: fonts for the text metafiles draw
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string file = Build(data, size);
+    FUZZ_CHECK(file.size() <= MaxPictureBytes);
+    const MetafileCheck check = CheckMetafile(file);
+    FUZZ_CHECK(check.SaveDepth <= MaxSaveDepth && check.LiveObjects <= MaxLiveObjects &&
+               check.ClipRecords <= MaxClipRecords);
+    FUZZ_CHECK(check.End <= file.size());
+    const QByteArray bytes = QByteArray::fromStdString(file);
+    const QImage natural = QtPictureLoader::RenderMetafile(bytes);
+    const QImage fitted = QtPictureLoader::RenderMetafile(bytes, QSize(150, 110), true);
+    if (!check.Sound)
+        FUZZ_CHECK(natural.isNull() && fitted.isNull());
+    FUZZ_CHECK(natural.isNull() || WithinBounds(natural));
+    FUZZ_CHECK(fitted.isNull() || (fitted.width() <= 150 && fitted.height() <= 110));
+    return 0;
+}
