@@ -7,59 +7,41 @@
 #include <limits>
 #include <vector>
 
+#include "core/MetafileFormat.h"
+
 namespace velmora {
 
 namespace {
 
-constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t PlaceableBytes = 22;
-constexpr std::size_t StandardHeaderBytes = 18;
-constexpr std::size_t RecordHeadBytes = 6;
+using namespace metafile;
+
+// Reads the file's little-endian words.
+class Reader {
+public:
+    explicit Reader(std::string_view b) : b_(b) {}
+    std::uint16_t Word(std::size_t at) const { return metafile::Word(b_, at); }
+    std::int16_t Short(std::size_t at) const { return metafile::Short(b_, at); }
+    std::uint32_t DoubleWord(std::size_t at) const { return metafile::DoubleWord(b_, at); }
+
+private:
+    std::string_view b_;
+};
+
 // Edges crossing one row that a polygon of an ordinary shape may have.
 constexpr int PlainCrossings = 8;
-
-// Record functions whose drawing is estimated.
-enum : std::uint16_t {
-    EndOfFile = 0x0000,
-    SetWindowExt = 0x020C,
-    CreatePen = 0x02FA,
-    Rectangle = 0x041B,
-    Ellipse = 0x0418,
-    RoundRect = 0x061C,
-    Arc = 0x0817,
-    Pie = 0x081A,
-    Chord = 0x0830,
-    PatBlt = 0x061D,
-    Polygon = 0x0324,
-    Polyline = 0x0325,
-    PolyPolygon = 0x0538,
-    FloodFill = 0x0419,
-    ExtFloodFill = 0x0548,
-    BitBlt = 0x0922,
-    StretchBlt = 0x0B23,
-    DibBitBlt = 0x0940,
-    DibStretchBlt = 0x0B41,
-    StretchDib = 0x0F43,
-    SetDibToDev = 0x0D33,
-    FillRegion = 0x0228,
-    PaintRegion = 0x012B,
-    SaveDC = 0x001E,
-    RestoreDC = 0x0127,
-    DeleteObject = 0x01F0,
-};
 
 // The records that create an object in the player's table.
 bool CreatesObject(std::uint16_t function) {
     switch (function) {
-    case 0x00F7: // CreatePalette
-    case 0x0142: // DIBCreatePatternBrush
-    case 0x01F9: // CreatePatternBrush
-    case 0x02FA: // CreatePenIndirect
-    case 0x02FB: // CreateFontIndirect
-    case 0x02FC: // CreateBrushIndirect
-    case 0x02FD: // CreateBitmapIndirect
-    case 0x06FE: // CreateBitmap
-    case 0x06FF: // CreateRegion
+    case CreatePalette:
+    case DibCreatePatternBrush:
+    case CreatePatternBrush:
+    case CreatePenIndirect:
+    case CreateFontIndirect:
+    case CreateBrushIndirect:
+    case CreateBitmapIndirect:
+    case CreateBitmap:
+    case CreateRegion:
         return true;
     default:
         return false;
@@ -69,10 +51,10 @@ bool CreatesObject(std::uint16_t function) {
 // The records that change the clipping region.
 bool Clips(std::uint16_t function) {
     switch (function) {
-    case 0x012C: // SelectClipRegion
-    case 0x0220: // OffsetClipRgn
-    case 0x0415: // ExcludeClipRect
-    case 0x0416: // IntersectClipRect
+    case SelectClipRegion:
+    case OffsetClipRgn:
+    case ExcludeClipRect:
+    case IntersectClipRect:
         return true;
     default:
         return false;
@@ -119,66 +101,50 @@ private:
     std::vector<bool> slots_;
 };
 
-class Reader {
-public:
-    explicit Reader(std::string_view b) : b_(b) {}
-    std::uint16_t Word(std::size_t at) const {
-        return static_cast<std::uint16_t>(static_cast<unsigned char>(b_[at]) |
-                                          (static_cast<unsigned char>(b_[at + 1]) << 8));
-    }
-    std::int16_t Short(std::size_t at) const { return static_cast<std::int16_t>(Word(at)); }
-    std::uint32_t DoubleWord(std::size_t at) const {
-        return Word(at) | (static_cast<std::uint32_t>(Word(at + 2)) << 16);
-    }
-
-private:
-    std::string_view b_;
-};
-
 // The parameter words a record of this function needs at least; 0 for the
 // functions not checked.
 std::size_t FixedWords(std::uint16_t function) {
     switch (function) {
-    case 0x0102: // SetBkMode
-    case 0x0103: // SetMapMode
-    case 0x0104: // SetROP2
-    case 0x0106: // SetPolyFillMode
-    case 0x0107: // SetStretchBltMode
-    case 0x012D: // SelectObject
-    case 0x012E: // SetTextAlign
-    case 0x0127: // RestoreDC
-    case 0x01F0: // DeleteObject
+    case SetBkMode:
+    case SetMapMode:
+    case SetROP2:
+    case SetPolyFillMode:
+    case SetStretchBltMode:
+    case SelectObject:
+    case SetTextAlign:
+    case RestoreDC:
+    case DeleteObject:
         return 1;
-    case 0x0201: // SetBkColor
-    case 0x0209: // SetTextColor
-    case 0x020B: // SetWindowOrg
-    case 0x020C: // SetWindowExt
-    case 0x020D: // SetViewportOrg
-    case 0x020E: // SetViewportExt
-    case 0x020F: // OffsetWindowOrg
-    case 0x0211: // OffsetViewportOrg
-    case 0x0213: // LineTo
-    case 0x0214: // MoveTo
+    case SetBkColor:
+    case SetTextColor:
+    case SetWindowOrg:
+    case SetWindowExt:
+    case SetViewportOrg:
+    case SetViewportExt:
+    case OffsetWindowOrg:
+    case OffsetViewportOrg:
+    case LineTo:
+    case MoveTo:
         return 2;
-    case 0x02FC: // CreateBrushIndirect
-    case 0x0410: // ScaleWindowExt
-    case 0x0412: // ScaleViewportExt
-    case 0x0415: // ExcludeClipRect
-    case 0x0416: // IntersectClipRect
-    case 0x041B: // Rectangle
-    case 0x0418: // Ellipse
-    case 0x041F: // SetPixel
+    case CreateBrushIndirect:
+    case ScaleWindowExt:
+    case ScaleViewportExt:
+    case ExcludeClipRect:
+    case IntersectClipRect:
+    case Rectangle:
+    case Ellipse:
+    case SetPixel:
         return 4;
-    case 0x02FA: // CreatePenIndirect
+    case CreatePenIndirect:
         return 5;
-    case 0x061C: // RoundRect
-    case 0x061D: // PatBlt
+    case RoundRect:
+    case PatBlt:
         return 6;
-    case 0x0817: // Arc
-    case 0x081A: // Pie
-    case 0x0830: // Chord
+    case Arc:
+    case Pie:
+    case Chord:
         return 8;
-    case 0x02FB: // CreateFontIndirect: the font's fixed part
+    case CreateFontIndirect: // the font's fixed part
         return 9;
     default:
         return 0;
@@ -188,15 +154,15 @@ std::size_t FixedWords(std::uint16_t function) {
 // Words before the device-independent bitmap in the records that carry one.
 std::size_t BitmapAt(std::uint16_t function, std::size_t words) {
     switch (function) {
-    case 0x0F43: // StretchDIB
+    case StretchDib:
         return 11;
-    case 0x0B41: // DIBStretchBlt, with a bitmap when longer than its fixed part
+    case DibStretchBlt: // with a bitmap when longer than its fixed part
         return words > 10 ? 10 : SIZE_MAX;
-    case 0x0940: // DIBBitBlt, likewise
+    case DibBitBlt: // likewise
         return words > 8 ? 8 : SIZE_MAX;
-    case 0x0D33: // SetDIBitsToDevice
+    case SetDibToDev:
         return 9;
-    case 0x0142: // DIBCreatePatternBrush
+    case DibCreatePatternBrush:
         return 2;
     default:
         return SIZE_MAX;
@@ -212,12 +178,12 @@ const char* ShortRecord(const Reader& r, std::uint16_t function, std::size_t p, 
         return "record shorter than its parameters";
     const auto word = [&](std::size_t i) { return static_cast<std::size_t>(r.Word(p + 2 * i)); };
     switch (function) {
-    case 0x0324: // Polygon
-    case 0x0325: // Polyline
+    case Polygon:
+    case Polyline:
         if (words < 1 || words < 1 + 2 * word(0))
             return "points beyond the record";
         return nullptr;
-    case 0x0538: { // PolyPolygon
+    case PolyPolygon: {
         if (words < 1 || words < 1 + word(0))
             return "counts beyond the record";
         std::size_t points = 0;
@@ -227,11 +193,11 @@ const char* ShortRecord(const Reader& r, std::uint16_t function, std::size_t p, 
             return "points beyond the record";
         return nullptr;
     }
-    case 0x0521: // TextOut: count, text, y, x
+    case TextOut: // count, text, y, x
         if (words < 1 || words < 1 + (word(0) + 1) / 2 + 2)
             return "text beyond the record";
         return nullptr;
-    case 0x0A32: { // ExtTextOut: y, x, count, options, [rectangle], text
+    case ExtTextOut: { // y, x, count, options, [rectangle], text
         if (words < 4)
             return "record shorter than its parameters";
         const std::size_t rectangle = (word(3) & 0x0006) != 0 ? 4 : 0;
@@ -292,7 +258,7 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
     const Reader r(bytes);
     MetafileCheck check;
     std::size_t header = 0;
-    if (bytes.size() >= 4 && r.DoubleWord(0) == PlaceableKey) {
+    if (HasPlaceableKey(bytes)) {
         if (bytes.size() < PlaceableBytes)
             return Refused("placeable header cut short");
         check.Width = std::abs(static_cast<double>(r.Short(10)) - r.Short(6));
@@ -301,10 +267,9 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
     }
     if (bytes.size() < header + StandardHeaderBytes)
         return Refused("header cut short");
-    const std::uint16_t type = r.Word(header), headerWords = r.Word(header + 2), version = r.Word(header + 4);
-    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+    if (!IsStandardHeader(bytes, header))
         return Refused("not a metafile header");
-    const std::uint64_t largest = 2ull * r.DoubleWord(header + 12);
+    const std::uint64_t largest = 2ull * r.DoubleWord(header + HeaderLargestAt);
     const std::size_t recordsStart = header + StandardHeaderBytes;
     if (largest > bytes.size() - recordsStart)
         return Refused("largest record bigger than the file");
@@ -355,7 +320,7 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
                            std::abs(param(first) - param(first + 2)));
         };
         switch (function) {
-        case CreatePen:
+        case CreatePenIndirect:
             // The player reads the width unsigned: -83 is a pen 65453 wide.
             pen = std::max(pen, static_cast<double>(r.Word(p + 2)));
             break;

@@ -12,7 +12,6 @@
 // A file is built only up to the size of the largest picture the game reads.
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +21,9 @@
 #include "app/QtPictureLoader.h"
 #include "app/WmfCheck.h"
 #include "core/FileBounds.h"
+#include "core/MetafileFormat.h"
 #include "fuzz/Check.h"
+#include "fuzz/GuiSupport.h"
 #include "tests/support/WmfWriter.h"
 
 using namespace velmora;
@@ -50,7 +51,8 @@ private:
 std::string Build(const std::uint8_t* data, std::size_t size) {
     Description d(data, size);
     WmfWriter w;
-    const std::int16_t right = static_cast<std::int16_t>(d.Word()), bottom = static_cast<std::int16_t>(d.Word());
+    const std::int16_t right = static_cast<std::int16_t>(d.Word()),
+                       bottom = static_cast<std::int16_t>(d.Word());
     w.Placeable(0, 0, right, bottom, d.Word());
     const std::uint16_t objects = d.Word();
     // Bytes of the records so far: each is 6 bytes and its parameters.
@@ -72,9 +74,10 @@ std::string Build(const std::uint8_t* data, std::size_t size) {
             break;
     }
     std::string file = w.Bytes();
-    // The header's count of objects, after the placeable header's 22 bytes.
-    file[22 + 10] = static_cast<char>(objects & 0xFF);
-    file[22 + 11] = static_cast<char>(objects >> 8);
+    // The header's count of objects.
+    std::string count;
+    metafile::PutWord(count, objects);
+    file.replace(metafile::PlaceableBytes + metafile::HeaderObjectsAt, 2, count);
     return file;
 }
 
@@ -86,11 +89,7 @@ bool WithinBounds(const QImage& image) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_deep_picture";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // lives for the run: fonts for the text metafiles draw
+    fuzz::StartGuiApplication("fuzz_deep_picture");
     return 0;
 }
 

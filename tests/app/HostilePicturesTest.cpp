@@ -16,7 +16,9 @@
 #include "app/WmfCheck.h"
 #include "core/DirectoryFileLookup.h"
 #include "core/FileBounds.h"
+#include "core/MetafileFormat.h"
 #include "support/CoreDoubles.h"
+#include "support/RealMetafiles.h"
 #include "support/SparseFiles.h"
 #include "support/WmfWriter.h"
 
@@ -26,10 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint16_t SaveDC = 0x001E;
-constexpr std::uint16_t RestoreDC = 0x0127;
-constexpr std::uint16_t IntersectClipRect = 0x0416;
-constexpr std::uint16_t ExcludeClipRect = 0x0415;
+using metafile::ExcludeClipRect;
+using metafile::IntersectClipRect;
+using metafile::RestoreDC;
+using metafile::SaveDC;
 const WmfWriter::Rgb Red{220, 0, 0}, Blue{0, 0, 220};
 
 std::string ReadWhole(const std::string& path) {
@@ -144,13 +146,7 @@ TEST(MetafileGrowth, AFileBeyondABoundIsPlayedUpToItAndABalancedOneWhole) {
 }
 
 TEST(MetafileGrowth, TheRealPicturesStayFarWithinTheBounds) {
-    std::vector<std::string> files;
-    for (int g = 0; g < 6; ++g)
-        files.push_back(VELMORA_SOURCE_DIR "/data/0" + std::to_string(g) + ".wmf");
-    for (const char* name : {"ant.wmf", "2doorvan.wmf", "fulltest.wmf", "text.wmf", "fjftest.wmf"})
-        if (QFile::exists(QString(VELMORA_SOURCE_DIR "/../shared/wmf-samples/") + name))
-            files.push_back(std::string(VELMORA_SOURCE_DIR "/../shared/wmf-samples/") + name);
-    for (const std::string& name : files) {
+    for (const std::string& name : velmora::testing::RealMetafiles()) {
         const std::string bytes = ReadWhole(name);
         ASSERT_FALSE(bytes.empty()) << name;
         EXPECT_LE(bytes.size(), MaxPictureBytes / 256) << name;

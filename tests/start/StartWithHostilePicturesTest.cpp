@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MetafileFormat.h"
 #include "support/CoreDoubles.h"
 #include "support/WmfWriter.h"
 
@@ -125,8 +126,6 @@ std::string Head(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-constexpr std::uint16_t SaveDC = 0x001E;
-
 } // namespace
 
 TEST(StartWithHostilePictures, TheStartWindowShowsWithin2SecondsAndUnder300MB) {
@@ -137,9 +136,9 @@ TEST(StartWithHostilePictures, TheStartWindowShowsWithin2SecondsAndUnder300MB) {
         std::uintmax_t Size; // 0: the bytes' own; else made this large, sparse
     } cases[] = {
         {"the shipped content", nullptr, "", 0},
-        {"100,000 saved states as 00.wmf", "00.wmf", Repeated(SaveDC, 100000), 0},
-        {"300,000 saved states as 00.wmf", "00.wmf", Repeated(SaveDC, 300000), 0},
-        {"300,000 saved states as 03.wmf", "03.wmf", Repeated(SaveDC, 300000), 0},
+        {"100,000 saved states as 00.wmf", "00.wmf", Repeated(velmora::metafile::SaveDC, 100000), 0},
+        {"300,000 saved states as 00.wmf", "00.wmf", Repeated(velmora::metafile::SaveDC, 300000), 0},
+        {"300,000 saved states as 03.wmf", "03.wmf", Repeated(velmora::metafile::SaveDC, 300000), 0},
         {"65,535 objects as 00.wmf", "00.wmf", ManyObjects(), 0},
         {"00.wmf of 1 GiB", "00.wmf", Head("00.wmf"), GiB},
         {"banner.gif of 1 GiB", "banner.gif", Head("banner.gif"), GiB},

@@ -2,9 +2,8 @@
 // or a file far larger than any picture, shows the card that says there is
 // no help, as a missing picture does.
 
-#include <QApplication>
 #include <QFile>
-#include <QMouseEvent>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,13 +18,6 @@ using namespace velmora::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type) {
-    const QPointF local(3, 3);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 QImage Pixels(const QImage& image) {
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -67,11 +59,11 @@ TEST(HelpPictureFiles, AGifCutShortOrBeyondAnyPicturesSizeShowsTheNoHelpCard) {
         Form2& f = ctx.form2();
         ASSERT_EQ(h.G.NameCount, 1);
         QLabel* button = f.Image1[1];
-        Mouse(button, QEvent::MouseButtonPress);
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
         const QImage expected = pictures.Load(c.Own ? "00\\goku.gif" : "NESSUN_AIUTO.gif");
         ASSERT_FALSE(expected.isNull());
         EXPECT_EQ(Pixels(button->pixmap().toImage()), Pixels(expected));
         EXPECT_EQ(f.Text1->toPlainText(), "Un ragazzo con la coda.");
-        Mouse(button, QEvent::MouseButtonRelease);
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     }
 }
