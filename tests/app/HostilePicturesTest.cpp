@@ -209,8 +209,9 @@ TEST_F(PictureFiles, AFileBeyondThePicturesBoundIsRefusedUnread) {
         EXPECT_EQ(loader.Load(c.Name).isNull(), !c.Shown);
         fs::remove(dir.Path() / path);
     }
-    // Reading any of those whole takes a GiB or more.
-    EXPECT_LT(PeakKiB() - peakBefore, 100 * 1024) << "KiB more at peak";
+    // Reading any of those whole takes a GiB or more; the rest takes some
+    // MiB (some more under the address sanitizer, which holds freed memory).
+    EXPECT_LT(PeakKiB() - peakBefore, 512 * 1024) << "KiB more at peak";
 }
 
 namespace {

@@ -74,6 +74,7 @@ public:
     void Delete(int slot) {
         Record(metafile::DeleteObject, {static_cast<std::uint16_t>(slot)});
         used_[static_cast<std::size_t>(slot)] = false;
+        firstFree_ = std::min(firstFree_, static_cast<std::size_t>(slot));
     }
 
     void Ellipse(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
@@ -145,7 +146,10 @@ private:
     }
     int Create(std::uint16_t function, const std::vector<std::uint16_t>& params) {
         Record(function, params);
-        auto free = std::find(used_.begin(), used_.end(), false);
+        // No slot below firstFree_ is free: files of thousands of objects
+        // are written in linear time.
+        auto free = std::find(used_.begin() + static_cast<std::ptrdiff_t>(firstFree_), used_.end(), false);
+        firstFree_ = static_cast<std::size_t>(free - used_.begin()) + 1;
         if (free == used_.end()) {
             used_.push_back(true);
             return static_cast<int>(used_.size() - 1);
@@ -159,6 +163,7 @@ private:
     std::uint16_t inch_ = 1440;
     std::vector<std::uint16_t> records_;
     std::vector<bool> used_;
+    std::size_t firstFree_ = 0;
     std::uint32_t maxRecord_ = 3;
 };
 
