@@ -13,10 +13,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "app/QtPictureLoader.h"
 #include "app/WmfCheck.h"
@@ -24,10 +24,8 @@
 #include "core/MetafileFormat.h"
 #include "fuzz/Check.h"
 #include "fuzz/GuiSupport.h"
-#include "tests/support/WmfWriter.h"
 
 using namespace velmora;
-using velmora::testing::WmfWriter;
 
 namespace {
 
@@ -47,38 +45,39 @@ private:
     std::size_t at_ = 0;
 };
 
-// The file the description builds.
+// The file the description builds, its records written straight in the
+// format's words: a run is one record copied.
 std::string Build(const std::uint8_t* data, std::size_t size) {
+    using namespace metafile;
     Description d(data, size);
-    WmfWriter w;
     const std::int16_t right = static_cast<std::int16_t>(d.Word()),
                        bottom = static_cast<std::int16_t>(d.Word());
-    w.Placeable(0, 0, right, bottom, d.Word());
-    const std::uint16_t objects = d.Word();
-    // Bytes of the records so far: each is 6 bytes and its parameters.
-    std::size_t bytes = 0;
+    const std::uint16_t inch = d.Word(), objects = d.Word();
+    // Room for the headers and the end record within the bound.
+    const std::size_t room = MaxPictureBytes - PlaceableBytes - StandardHeaderBytes - RecordHeadBytes;
+    std::string records;
+    std::uint32_t largest = RecordHeadWords;
     while (d.More()) {
         const std::uint16_t function = d.Word();
         const std::uint16_t count = d.Word();
         const std::size_t times = (count & 0x8000) != 0 ? (count & 0x7FFFu) * 16u : count;
-        std::vector<std::uint16_t> params(d.Byte() & 0x0F);
-        for (std::uint16_t& p : params)
-            p = d.Word();
-        for (std::size_t i = 0; i < times; ++i) {
-            bytes += 6 + 2 * params.size();
-            if (bytes > MaxPictureBytes - 64)
-                break;
-            w.Record(function, params);
-        }
-        if (bytes > MaxPictureBytes - 64)
+        const std::size_t words = d.Byte() & 0x0F;
+        std::string record;
+        PutDoubleWord(record, static_cast<std::uint32_t>(RecordHeadWords + words));
+        PutWord(record, function);
+        for (std::size_t i = 0; i < words; ++i)
+            PutWord(record, d.Word());
+        largest = std::max(largest, static_cast<std::uint32_t>(RecordHeadWords + words));
+        const std::size_t fit = std::min(times, (room - records.size()) / record.size());
+        records.reserve(records.size() + fit * record.size());
+        for (std::size_t i = 0; i < fit; ++i)
+            records += record;
+        if (fit < times)
             break;
     }
-    std::string file = w.Bytes();
-    // The header's count of objects.
-    std::string count;
-    metafile::PutWord(count, objects);
-    file.replace(metafile::PlaceableBytes + metafile::HeaderObjectsAt, 2, count);
-    return file;
+    records += EndRecord;
+    return PlaceableHeader(0, 0, right, bottom, inch) +
+           StandardHeader(static_cast<std::uint32_t>(records.size() / 2), objects, largest) + records;
 }
 
 bool WithinBounds(const QImage& image) {
