@@ -59,6 +59,8 @@ bool GifIsWhole(std::string_view bytes) {
     Decoder d{DGifOpen(&source, &ReadFromMemory, &error)};
     if (d.Gif == nullptr)
         return false;
+    if (static_cast<long long>(d.Gif->SWidth) * d.Gif->SHeight > MaxGifPixels)
+        return false;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(d.Gif, &type) == GIF_ERROR)

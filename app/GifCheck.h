@@ -13,11 +13,13 @@ bool IsGif(std::string_view bytes);
 
 // True when giflib decodes the first image of the GIF in bytes to its last
 // row. False for anything else: no GIF, a header or an image cut short, LZW
-// data that ends too soon, or a first image of more than MaxGifPixels.
+// data that ends too soon, or a screen or first image of more than
+// MaxGifPixels.
 bool GifIsWhole(std::string_view bytes);
 
-// The largest first image looked at: Qt's reader refuses larger ones anyway
-// (256 MiB at 4 bytes a pixel).
-inline constexpr long long MaxGifPixels = 64ll * 1024 * 1024;
+// The largest screen and first image a GIF may have (Qt's reader makes a
+// picture of the screen's size): 64 MiB at 4 bytes a pixel, as large as
+// the largest metafile drawn.
+inline constexpr long long MaxGifPixels = 4096ll * 4096;
 
 } // namespace velmora

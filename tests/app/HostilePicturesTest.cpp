@@ -230,11 +230,22 @@ TEST_F(PictureFiles, AGifCutShortIsUnreadable) {
     // The header and the global colour table, which the first image follows.
     const unsigned char packed = static_cast<unsigned char>(whole[10]);
     const std::size_t head = 13 + ((packed & 0x80) != 0 ? 3u << ((packed & 7) + 1) : 0);
+    // The logical screen's width and height, the words at 6 and 8.
+    const auto screen = [&whole](std::uint16_t width, std::uint16_t height) {
+        std::string b = whole;
+        std::string size;
+        metafile::PutWord(size, width);
+        metafile::PutWord(size, height);
+        return b.replace(6, 4, size);
+    };
     const struct {
         const char* What;
         std::string Bytes;
         bool Whole;
     } cases[] = {
+        {"on a screen of 4096 x 4096", screen(4096, 4096), true},
+        {"on a screen of 4097 x 4096", screen(4097, 4096), false},
+        {"on a screen of 65535 x 65535", screen(65535, 65535), false},
         {"whole", whole, true},
         {"without its trailer, the image whole", whole.substr(0, whole.size() - 1), true},
         {"with bytes after its trailer", whole + std::string(100, 'x'), true},
