@@ -26,7 +26,7 @@ deps:
 
 # Everything `make test` tests: the game, the tools, the server, the tests.
 build:
-	$(call configure,game tools server package test,-DVELMORA_TESTS=ON -DVELMORA_SERVER=ON -DVELMORA_TOOLS=ON)
+	$(call configure,game server package test,-DVELMORA_TESTS=ON -DVELMORA_SERVER=ON -DVELMORA_TOOLS=ON)
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # Only the game and the data beside it; `make test` builds the rest.
@@ -63,7 +63,7 @@ bench:
 	@$(BUILD)/bench/sound_bench
 
 asan:
-	@scripts/install-deps game tools server test
+	@scripts/install-deps game server test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON $(PARTS_OFF) \
 	  -DVELMORA_TESTS=ON -DVELMORA_SERVER=ON -DVELMORA_TOOLS=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
@@ -82,7 +82,7 @@ fuzz:
 	@scripts/run-fuzzers $(FUZZ_BUILD)
 
 assets:
-	$(call configure,game tools,-DVELMORA_TOOLS=ON)
+	$(call configure,game,-DVELMORA_TOOLS=ON)
 	@cmake --build $(BUILD) -j$(JOBS) --target velmora_assets
 
 # The Debian package, built with Debian's hardening flags in a build

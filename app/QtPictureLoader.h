@@ -1,24 +1,26 @@
 #pragma once
-// Pictures from files: Windows metafiles rendered as vector graphics through
-// libwmf and Qt SVG, every other format through QImageReader (GIF among
-// them). On a screen of device pixel ratio above 1, metafiles are drawn at
-// that ratio and a raster picture "name.gif" is taken from "name@2x.gif"
-// when that file exists; either way the image carries its ratio, so it
-// shows at its logical size.
+// Pictures from files: Windows metafiles drawn by the metafile renderer,
+// every other format through QImageReader (GIF among them). On a screen of
+// device pixel ratio above 1, metafiles are drawn at that ratio and a
+// raster picture "name.gif" is taken from "name@2x.gif" when that file
+// exists; either way the image carries its ratio, so it shows at its
+// logical size. Pictures are kept in a QCache of bounded bytes and decoded
+// ahead on a QThreadPool of a few threads.
 
 #include <QByteArray>
+#include <QCache>
+#include <QFuture>
 #include <QImage>
 #include <QSize>
+#include <QString>
+#include <QThreadPool>
 #include <filesystem>
-#include <future>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
-#include <tuple>
-#include <utility>
 #include <vector>
 
+#include "app/MetafileRenderer.h"
 #include "app/Platform.h"
 
 namespace velmora {
@@ -60,48 +62,45 @@ public:
     // extension.
     static std::string DoubleSizeName(const std::string& name);
 
-    // Decodes the pictures on a few threads of their own; the Load,
-    // LoadScaled and LoadFitted calls that ask for them take the results.
+    // Decodes the pictures on the loader's threads; the Load, LoadScaled
+    // and LoadFitted calls that ask for them take the results.
     void Preload(const std::vector<Request>& requests) override;
     ~QtPictureLoader() override;
 
-    // Whether bytes start like a Windows metafile (placeable or standard).
-    static bool IsMetafile(const QByteArray& bytes);
-
-    // Renders metafile bytes; an invalid size means the natural size, fit
-    // fits the natural size in size. The image has ratio times as many
-    // pixels across and carries that device pixel ratio; a valid cut keeps
-    // only its top left part of that logical size. A null image when the
-    // bytes are not a metafile libwmf can play.
+    // The metafile renderer's, for the callers that hold the bytes.
+    static bool IsMetafile(const QByteArray& bytes) { return velmora::IsMetafile(bytes); }
     static QImage RenderMetafile(const QByteArray& bytes, QSize size = QSize(), bool fit = false,
-                                 qreal ratio = 1, QSize cut = QSize());
+                                 qreal ratio = 1, QSize cut = QSize()) {
+        return velmora::RenderMetafile(bytes, size, fit, ratio, cut);
+    }
 
-    // Pictures kept ready, at most.
+    // The bytes of the pictures kept, at most; each counts at least its
+    // share of CacheLimit pictures, so that no more than that many are kept.
+    static constexpr qsizetype CacheBytes = 64ll * 1024 * 1024;
     static constexpr std::size_t CacheLimit = 32;
-    std::size_t CachedCount() const { return cache_.size(); }
+    std::size_t CachedCount() const { return static_cast<std::size_t>(cache_.count()); }
     // Pictures asked for by Preload and not yet taken.
     std::size_t PendingCount() const { return pending_.size(); }
 
-private:
+    // What a picture is asked as: its file, and its size (invalid for the
+    // natural size), fitted or not, cut or not (valid: the natural size,
+    // only this much of its top left).
     struct Key {
-        std::filesystem::path File;
-        QSize Size; // invalid for the natural size
+        QString File;
+        QSize Size;
         bool Fit = false;
-        QSize Cut; // valid: the natural size, only this much of its top left
-        bool operator<(const Key& o) const {
-            if (File != o.File)
-                return File < o.File;
-            return std::tuple(Size.width(), Size.height(), Fit, Cut.width(), Cut.height()) <
-                   std::tuple(o.Size.width(), o.Size.height(), o.Fit, o.Cut.width(), o.Cut.height());
-        }
+        QSize Cut;
+        bool operator==(const Key& o) const = default;
+        bool operator<(const Key& o) const;
     };
+
+private:
     struct Entry {
         QImage Image;
         std::filesystem::file_time_type Modified;
         std::uintmax_t Bytes = 0;
-        std::list<Key>::iterator Use;
     };
-
+    // A file read, to be decoded.
     struct Pending {
         Key File;
         std::filesystem::file_time_type Modified;
@@ -110,29 +109,33 @@ private:
         qreal Device = 1; // the ratio a metafile is drawn at
         qreal Source = 1; // the ratio of a raster file: 2 for a "@2x" file
     };
-    // Pictures of one file decoded on a thread of their own.
+    // The pictures of one file, decoded on one of the pool's threads.
     struct Job {
         std::vector<Pending> Parts;
-        std::promise<std::vector<QImage>> Done;
-        std::future<std::vector<QImage>> Images = Done.get_future();
-        bool Started = false; // handed to a thread
+        QFuture<std::vector<QImage>> Images;
+        bool Started = false;
     };
-    static constexpr unsigned MaxDecodingThreads = 3;
+    static constexpr int MaxDecodingThreads = 3;
+
     QImage Get(const std::string& name, QSize size, bool fit, QSize cut = QSize());
-    // Finds the file and reads it; nothing when it is missing or already
-    // cached (then hit holds the cached picture).
+    // Finds the file and reads it; nothing when it is missing, beyond the
+    // pictures' size or already kept (then hit holds the picture kept).
     std::optional<Pending> Prepare(const std::string& name, QSize size, bool fit, QSize cut, QImage& hit);
     static QImage Decode(const Pending& pending);
     void Store(const Pending& pending, const QImage& image);
     // Takes the results of the job that decodes key, if there is one.
     void Collect(const Key& key);
+    // Waits for every job, and gives what the threads' heaps no longer hold
+    // back to the system.
+    void Settle();
 
     const FileLookup& files_;
-    std::map<Key, Entry> cache_;
-    std::list<Key> uses_; // most recent first
+    QCache<Key, Entry> cache_{CacheBytes};
     std::map<Key, std::shared_ptr<Job>> pending_;
-    std::vector<std::future<void>> workers_;
+    QThreadPool pool_;
     qreal ratio_ = 1;
 };
+
+size_t qHash(const QtPictureLoader::Key& key, size_t seed = 0);
 
 } // namespace velmora

@@ -7,104 +7,144 @@
 #include <limits>
 #include <vector>
 
+#include "core/MetafileFormat.h"
+
 namespace velmora {
 
 namespace {
 
-constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t PlaceableBytes = 22;
-constexpr std::size_t StandardHeaderBytes = 18;
-constexpr std::size_t RecordHeadBytes = 6;
-// Edges crossing one row that a polygon of an ordinary shape may have.
-constexpr int PlainCrossings = 8;
+using namespace metafile;
 
-// Record functions whose drawing is estimated.
-enum : std::uint16_t {
-    EndOfFile = 0x0000,
-    SetWindowExt = 0x020C,
-    CreatePen = 0x02FA,
-    Rectangle = 0x041B,
-    Ellipse = 0x0418,
-    RoundRect = 0x061C,
-    Arc = 0x0817,
-    Pie = 0x081A,
-    Chord = 0x0830,
-    PatBlt = 0x061D,
-    Polygon = 0x0324,
-    Polyline = 0x0325,
-    PolyPolygon = 0x0538,
-    FloodFill = 0x0419,
-    ExtFloodFill = 0x0548,
-    BitBlt = 0x0922,
-    StretchBlt = 0x0B23,
-    DibBitBlt = 0x0940,
-    DibStretchBlt = 0x0B41,
-    StretchDib = 0x0F43,
-    SetDibToDev = 0x0D33,
-    FillRegion = 0x0228,
-    PaintRegion = 0x012B,
-};
-
+// Reads the file's little-endian words.
 class Reader {
 public:
     explicit Reader(std::string_view b) : b_(b) {}
-    std::uint16_t Word(std::size_t at) const {
-        return static_cast<std::uint16_t>(static_cast<unsigned char>(b_[at]) |
-                                          (static_cast<unsigned char>(b_[at + 1]) << 8));
-    }
-    std::int16_t Short(std::size_t at) const { return static_cast<std::int16_t>(Word(at)); }
-    std::uint32_t DoubleWord(std::size_t at) const {
-        return Word(at) | (static_cast<std::uint32_t>(Word(at + 2)) << 16);
-    }
+    std::uint16_t Word(std::size_t at) const { return metafile::Word(b_, at); }
+    std::int16_t Short(std::size_t at) const { return metafile::Short(b_, at); }
+    std::uint32_t DoubleWord(std::size_t at) const { return metafile::DoubleWord(b_, at); }
 
 private:
     std::string_view b_;
+};
+
+// Edges crossing one row that a polygon of an ordinary shape may have.
+constexpr int PlainCrossings = 8;
+
+// The records that create an object in the player's table.
+bool CreatesObject(std::uint16_t function) {
+    switch (function) {
+    case CreatePalette:
+    case DibCreatePatternBrush:
+    case CreatePatternBrush:
+    case CreatePenIndirect:
+    case CreateFontIndirect:
+    case CreateBrushIndirect:
+    case CreateBitmapIndirect:
+    case CreateBitmap:
+    case CreateRegion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The records that change the clipping region.
+bool Clips(std::uint16_t function) {
+    switch (function) {
+    case SelectClipRegion:
+    case OffsetClipRgn:
+    case ExcludeClipRect:
+    case IntersectClipRect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The counts that grow the player's work faster than the file, taken record
+// by record; each errs high. A RestoreDC is taken to go back one state
+// whatever it asks, and an object takes the lowest free slot.
+class GrowthCounts {
+public:
+    // Counts the record; why it goes beyond a bound, nullptr when it does not.
+    const char* Add(std::uint16_t function, std::uint16_t firstWord, MetafileCheck& check) {
+        if (function == SaveDC) {
+            if (depth_ == MaxSaveDepth)
+                return "saved states nested beyond the bound";
+            check.SaveDepth = std::max(check.SaveDepth, ++depth_);
+        } else if (function == RestoreDC) {
+            depth_ -= depth_ > 0 ? 1 : 0;
+        } else if (CreatesObject(function)) {
+            if (live_ == MaxLiveObjects)
+                return "objects alive beyond the bound";
+            const auto free = std::find(slots_.begin(), slots_.end(), false);
+            if (free == slots_.end())
+                slots_.push_back(true);
+            else
+                *free = true;
+            check.LiveObjects = std::max(check.LiveObjects, ++live_);
+        } else if (function == DeleteObject) {
+            if (firstWord < slots_.size() && slots_[firstWord]) {
+                slots_[firstWord] = false;
+                --live_;
+            }
+        } else if (Clips(function)) {
+            if (check.ClipRecords == MaxClipRecords)
+                return "clipping records beyond the bound";
+            ++check.ClipRecords;
+        }
+        return nullptr;
+    }
+
+private:
+    std::size_t depth_ = 0, live_ = 0;
+    std::vector<bool> slots_;
 };
 
 // The parameter words a record of this function needs at least; 0 for the
 // functions not checked.
 std::size_t FixedWords(std::uint16_t function) {
     switch (function) {
-    case 0x0102: // SetBkMode
-    case 0x0103: // SetMapMode
-    case 0x0104: // SetROP2
-    case 0x0106: // SetPolyFillMode
-    case 0x0107: // SetStretchBltMode
-    case 0x012D: // SelectObject
-    case 0x012E: // SetTextAlign
-    case 0x0127: // RestoreDC
-    case 0x01F0: // DeleteObject
+    case SetBkMode:
+    case SetMapMode:
+    case SetROP2:
+    case SetPolyFillMode:
+    case SetStretchBltMode:
+    case SelectObject:
+    case SetTextAlign:
+    case RestoreDC:
+    case DeleteObject:
         return 1;
-    case 0x0201: // SetBkColor
-    case 0x0209: // SetTextColor
-    case 0x020B: // SetWindowOrg
-    case 0x020C: // SetWindowExt
-    case 0x020D: // SetViewportOrg
-    case 0x020E: // SetViewportExt
-    case 0x020F: // OffsetWindowOrg
-    case 0x0211: // OffsetViewportOrg
-    case 0x0213: // LineTo
-    case 0x0214: // MoveTo
+    case SetBkColor:
+    case SetTextColor:
+    case SetWindowOrg:
+    case SetWindowExt:
+    case SetViewportOrg:
+    case SetViewportExt:
+    case OffsetWindowOrg:
+    case OffsetViewportOrg:
+    case LineTo:
+    case MoveTo:
         return 2;
-    case 0x02FC: // CreateBrushIndirect
-    case 0x0410: // ScaleWindowExt
-    case 0x0412: // ScaleViewportExt
-    case 0x0415: // ExcludeClipRect
-    case 0x0416: // IntersectClipRect
-    case 0x041B: // Rectangle
-    case 0x0418: // Ellipse
-    case 0x041F: // SetPixel
+    case CreateBrushIndirect:
+    case ScaleWindowExt:
+    case ScaleViewportExt:
+    case ExcludeClipRect:
+    case IntersectClipRect:
+    case Rectangle:
+    case Ellipse:
+    case SetPixel:
         return 4;
-    case 0x02FA: // CreatePenIndirect
+    case CreatePenIndirect:
         return 5;
-    case 0x061C: // RoundRect
-    case 0x061D: // PatBlt
+    case RoundRect:
+    case PatBlt:
         return 6;
-    case 0x0817: // Arc
-    case 0x081A: // Pie
-    case 0x0830: // Chord
+    case Arc:
+    case Pie:
+    case Chord:
         return 8;
-    case 0x02FB: // CreateFontIndirect: the font's fixed part
+    case CreateFontIndirect: // the font's fixed part
         return 9;
     default:
         return 0;
@@ -114,15 +154,15 @@ std::size_t FixedWords(std::uint16_t function) {
 // Words before the device-independent bitmap in the records that carry one.
 std::size_t BitmapAt(std::uint16_t function, std::size_t words) {
     switch (function) {
-    case 0x0F43: // StretchDIB
+    case StretchDib:
         return 11;
-    case 0x0B41: // DIBStretchBlt, with a bitmap when longer than its fixed part
+    case DibStretchBlt: // with a bitmap when longer than its fixed part
         return words > 10 ? 10 : SIZE_MAX;
-    case 0x0940: // DIBBitBlt, likewise
+    case DibBitBlt: // likewise
         return words > 8 ? 8 : SIZE_MAX;
-    case 0x0D33: // SetDIBitsToDevice
+    case SetDibToDev:
         return 9;
-    case 0x0142: // DIBCreatePatternBrush
+    case DibCreatePatternBrush:
         return 2;
     default:
         return SIZE_MAX;
@@ -138,12 +178,12 @@ const char* ShortRecord(const Reader& r, std::uint16_t function, std::size_t p, 
         return "record shorter than its parameters";
     const auto word = [&](std::size_t i) { return static_cast<std::size_t>(r.Word(p + 2 * i)); };
     switch (function) {
-    case 0x0324: // Polygon
-    case 0x0325: // Polyline
+    case Polygon:
+    case Polyline:
         if (words < 1 || words < 1 + 2 * word(0))
             return "points beyond the record";
         return nullptr;
-    case 0x0538: { // PolyPolygon
+    case PolyPolygon: {
         if (words < 1 || words < 1 + word(0))
             return "counts beyond the record";
         std::size_t points = 0;
@@ -153,11 +193,11 @@ const char* ShortRecord(const Reader& r, std::uint16_t function, std::size_t p, 
             return "points beyond the record";
         return nullptr;
     }
-    case 0x0521: // TextOut: count, text, y, x
+    case TextOut: // count, text, y, x
         if (words < 1 || words < 1 + (word(0) + 1) / 2 + 2)
             return "text beyond the record";
         return nullptr;
-    case 0x0A32: { // ExtTextOut: y, x, count, options, [rectangle], text
+    case ExtTextOut: { // y, x, count, options, [rectangle], text
         if (words < 4)
             return "record shorter than its parameters";
         const std::size_t rectangle = (word(3) & 0x0006) != 0 ? 4 : 0;
@@ -218,7 +258,7 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
     const Reader r(bytes);
     MetafileCheck check;
     std::size_t header = 0;
-    if (bytes.size() >= 4 && r.DoubleWord(0) == PlaceableKey) {
+    if (HasPlaceableKey(bytes)) {
         if (bytes.size() < PlaceableBytes)
             return Refused("placeable header cut short");
         check.Width = std::abs(static_cast<double>(r.Short(10)) - r.Short(6));
@@ -227,10 +267,9 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
     }
     if (bytes.size() < header + StandardHeaderBytes)
         return Refused("header cut short");
-    const std::uint16_t type = r.Word(header), headerWords = r.Word(header + 2), version = r.Word(header + 4);
-    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+    if (!IsStandardHeader(bytes, header))
         return Refused("not a metafile header");
-    const std::uint64_t largest = 2ull * r.DoubleWord(header + 12);
+    const std::uint64_t largest = 2ull * r.DoubleWord(header + HeaderLargestAt);
     const std::size_t recordsStart = header + StandardHeaderBytes;
     if (largest > bytes.size() - recordsStart)
         return Refused("largest record bigger than the file");
@@ -245,7 +284,9 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
     const auto widened = [&](double w, double h) {
         return std::min((w + pen + 1) * (h + pen + 1), pictureArea());
     };
+    GrowthCounts counts;
     for (std::size_t at = recordsStart;;) {
+        check.End = at;
         if (bytes.size() - at < RecordHeadBytes)
             return Refused("no end record");
         const std::uint64_t size = 2ull * r.DoubleWord(at);
@@ -256,6 +297,11 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
             return Refused("record runs past the end");
         if (size > largest)
             return Refused("record bigger than the largest the header claims");
+        const std::uint16_t firstWord = size >= RecordHeadBytes + 2 ? r.Word(at + RecordHeadBytes) : 0;
+        if (const char* beyond = counts.Add(function, firstWord, check)) {
+            check.Cut = beyond;
+            break;
+        }
         ++check.Records;
         // The player ends only at an end record of the head alone; it plays
         // on past a longer one.
@@ -274,7 +320,7 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
                            std::abs(param(first) - param(first + 2)));
         };
         switch (function) {
-        case CreatePen:
+        case CreatePenIndirect:
             // The player reads the width unsigned: -83 is a pen 65453 wide.
             pen = std::max(pen, static_cast<double>(r.Word(p + 2)));
             break;

@@ -33,12 +33,33 @@ struct MetafileCheck {
     // whatever the shapes' area.
     double StrokeWork = 0;
     std::size_t Records = 0;
+
+    // What makes the player's own work grow with the square of a count,
+    // counted over the records played: the deepest nesting of saved states
+    // (SaveDC), the most objects alive at once, and the clipping records.
+    std::size_t SaveDepth = 0;
+    std::size_t LiveObjects = 0;
+    std::size_t ClipRecords = 0;
+
+    // Where the records played end: the file's end record, or the first
+    // record that would take one of those counts beyond its bound. Then Cut
+    // says which, and the file is played only up to there.
+    std::size_t End = 0;
+    std::string Cut;
 };
+
+// The bounds of those counts. The real pictures reach 2 saved states, 22
+// objects and 1 clipping record; at all three bounds together the player
+// takes some milliseconds, where 100,000 saved states took 20 s.
+inline constexpr std::size_t MaxSaveDepth = 256;
+inline constexpr std::size_t MaxLiveObjects = 1024;
+inline constexpr std::size_t MaxClipRecords = 1024;
 
 // A metafile is refused when its headers are cut short or not a metafile's,
 // when it claims a largest record bigger than the file or smaller than one
 // of its records, when a record claims to run past the end or is shorter
-// than its own head, or when it has no end record.
+// than its own head, or when it has no end record. One that goes beyond the
+// bounds above is sound, and cut where it does.
 MetafileCheck CheckMetafile(std::string_view bytes);
 
 // How much crossing work weighs against area.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,10 +53,11 @@ int main(int argc, char** argv) {
         args.size() > 1 ? QDir::current().absoluteFilePath(args[1]).toStdString() : "";
     const velmora::GameDirectories dirs = velmora::FindGameDirectories();
     QDir::setCurrent(QString::fromStdString(dirs.Content.string()));
-    app.setWindowIcon(QIcon("velmora.png"));
 
     velmora::GameGlobals globals;
     velmora::RealServices services(dirs);
+    // Read as every picture is, within the pictures' bounds.
+    app.setWindowIcon(QIcon(QPixmap::fromImage(services.pictures.Load("velmora.png"))));
     if (!services.sound.HasAudioOutput())
         std::fputs("velmora: no sound server or device found; playing without sound\n", stderr);
     velmora::AppContext ctx(globals, services.services());

@@ -27,4 +27,9 @@ inline constexpr std::size_t MaxPlayerNameBytes = 255;
 inline constexpr std::size_t MaxRecordsBytes = 1024 * 1024;
 inline constexpr std::size_t MaxGenreFieldBytes = 255;
 
+// Pictures (the genre metafiles, the GIFs, the icon): a file beyond this is
+// unreadable, known from its size before it is read. The game's own are
+// below 16 KiB, the real-world metafiles it is tried on below 8 KiB.
+inline constexpr std::size_t MaxPictureBytes = 4 * 1024 * 1024;
+
 } // namespace velmora

@@ -3,7 +3,6 @@
 // box), and a metafile the check refuses is never drawn.
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "app/WmfCheck.h"
 #include "core/TextFile.h"
 #include "fuzz/Check.h"
+#include "fuzz/GuiSupport.h"
 #include "fuzz/Support.h"
 
 using namespace velmora;
@@ -27,11 +27,7 @@ bool WithinBounds(const QImage& image) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_picture";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // lives for the run: fonts for the text metafiles draw
+    fuzz::StartGuiApplication("fuzz_picture");
     fuzz::ScratchDirectory();
     return 0;
 }

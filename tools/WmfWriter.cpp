@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/MetafileFormat.h"
 #include "tools/AssetFiles.h"
 
 namespace velmora::tools {
 
 namespace {
 
-// Record functions of the metafile format.
-enum : unsigned {
-    MetaEof = 0x0000,
-    MetaSetBkMode = 0x0102,
-    MetaSetMapMode = 0x0103,
-    MetaSetPolyFillMode = 0x0106,
-    MetaSetWindowOrg = 0x020B,
-    MetaSetWindowExt = 0x020C,
-    MetaSelectObject = 0x012D,
-    MetaDeleteObject = 0x01F0,
-    MetaCreatePenIndirect = 0x02FA,
-    MetaCreateBrushIndirect = 0x02FC,
-    MetaPolygon = 0x0324,
-    MetaEllipse = 0x0418,
-    MetaRectangle = 0x041B,
-    MetaRoundRect = 0x061C,
-};
-
-constexpr unsigned MapModeAnisotropic = 8;
 // Opaque background mode: the loader draws fills half transparent otherwise.
 constexpr unsigned BkModeOpaque = 2;
 constexpr unsigned FillModeWinding = 2;
@@ -46,7 +28,7 @@ public:
     void Add(unsigned function, const std::string& params) {
         if (params.size() % 2 != 0)
             throw std::logic_error("metafile record of odd length");
-        const unsigned long words = 3 + params.size() / 2;
+        const unsigned long words = metafile::RecordHeadWords + params.size() / 2;
         maxRecord_ = std::max(maxRecord_, words);
         PutU32(bytes_, words);
         PutU16(bytes_, function);
@@ -81,7 +63,7 @@ void CreateBrush(RecordWriter& w, bool solid, const Rgb& colour) {
     PutU16(p, solid ? BrushSolid : BrushNull);
     p += ColourRef(colour);
     PutU16(p, 0); // hatch
-    w.Add(MetaCreateBrushIndirect, p);
+    w.Add(metafile::CreateBrushIndirect, p);
 }
 
 void CreatePen(RecordWriter& w, int width, const Rgb& colour) {
@@ -90,23 +72,23 @@ void CreatePen(RecordWriter& w, int width, const Rgb& colour) {
     PutS16(p, std::max(width, 0)); // width as a point: x is the width, y unused
     PutS16(p, 0);
     p += ColourRef(colour);
-    w.Add(MetaCreatePenIndirect, p);
+    w.Add(metafile::CreatePenIndirect, p);
 }
 
 void DrawShape(RecordWriter& w, const Shape& s) {
     CreateBrush(w, s.Filled, s.Fill); // takes slot 2, the lowest free one
     CreatePen(w, s.PenWidth, s.Pen);  // takes slot 3
-    w.Add(MetaSelectObject, Words({BrushSlot}));
-    w.Add(MetaSelectObject, Words({PenSlot}));
+    w.Add(metafile::SelectObject, Words({BrushSlot}));
+    w.Add(metafile::SelectObject, Words({PenSlot}));
     switch (s.Kind) {
     case ShapeKind::Rectangle:
-        w.Add(MetaRectangle, Words({s.Bottom, s.Right, s.Top, s.Left}));
+        w.Add(metafile::Rectangle, Words({s.Bottom, s.Right, s.Top, s.Left}));
         break;
     case ShapeKind::RoundRect:
-        w.Add(MetaRoundRect, Words({s.CornerHeight, s.CornerWidth, s.Bottom, s.Right, s.Top, s.Left}));
+        w.Add(metafile::RoundRect, Words({s.CornerHeight, s.CornerWidth, s.Bottom, s.Right, s.Top, s.Left}));
         break;
     case ShapeKind::Ellipse:
-        w.Add(MetaEllipse, Words({s.Bottom, s.Right, s.Top, s.Left}));
+        w.Add(metafile::Ellipse, Words({s.Bottom, s.Right, s.Top, s.Left}));
         break;
     case ShapeKind::Polygon: {
         std::string p;
@@ -115,63 +97,39 @@ void DrawShape(RecordWriter& w, const Shape& s) {
             PutS16(p, pt.X);
             PutS16(p, pt.Y);
         }
-        w.Add(MetaPolygon, p);
+        w.Add(metafile::Polygon, p);
         break;
     }
     }
-    w.Add(MetaSelectObject, Words({NullBrushSlot}));
-    w.Add(MetaSelectObject, Words({NullPenSlot}));
-    w.Add(MetaDeleteObject, Words({BrushSlot}));
-    w.Add(MetaDeleteObject, Words({PenSlot}));
+    w.Add(metafile::SelectObject, Words({NullBrushSlot}));
+    w.Add(metafile::SelectObject, Words({NullPenSlot}));
+    w.Add(metafile::DeleteObject, Words({BrushSlot}));
+    w.Add(metafile::DeleteObject, Words({PenSlot}));
 }
 
 } // namespace
 
 std::string EncodeMetafile(const Drawing& drawing, int unitsPerInch) {
     RecordWriter records;
-    records.Add(MetaSetMapMode, Words({MapModeAnisotropic}));
+    records.Add(metafile::SetMapMode, Words({metafile::MapModeAnisotropic}));
     // Window origin and extent take y before x.
-    records.Add(MetaSetWindowOrg, Words({0, 0}));
-    records.Add(MetaSetWindowExt, Words({drawing.Height, drawing.Width}));
-    records.Add(MetaSetBkMode, Words({BkModeOpaque}));
-    records.Add(MetaSetPolyFillMode, Words({FillModeWinding}));
+    records.Add(metafile::SetWindowOrg, Words({0, 0}));
+    records.Add(metafile::SetWindowExt, Words({drawing.Height, drawing.Width}));
+    records.Add(metafile::SetBkMode, Words({BkModeOpaque}));
+    records.Add(metafile::SetPolyFillMode, Words({FillModeWinding}));
     CreateBrush(records, false, {});
     CreatePen(records, 0, {});
-    records.Add(MetaSelectObject, Words({NullBrushSlot}));
-    records.Add(MetaSelectObject, Words({NullPenSlot}));
+    records.Add(metafile::SelectObject, Words({NullBrushSlot}));
+    records.Add(metafile::SelectObject, Words({NullPenSlot}));
     for (const Shape& s : drawing.Shapes)
         DrawShape(records, s);
-    records.Add(MetaEof, {});
+    records.Add(metafile::EndOfFile, {});
 
-    std::string out;
-    // Placeable header: key, handle, frame, units per inch, reserved, and
-    // the XOR of the ten 16-bit words before the checksum.
-    std::string placeable;
-    PutU32(placeable, PlaceableKey);
-    PutU16(placeable, 0);
-    PutS16(placeable, 0);
-    PutS16(placeable, 0);
-    PutS16(placeable, drawing.Width);
-    PutS16(placeable, drawing.Height);
-    PutU16(placeable, static_cast<unsigned>(unitsPerInch));
-    PutU32(placeable, 0);
-    unsigned checksum = 0;
-    for (std::size_t i = 0; i < placeable.size(); i += 2)
-        checksum ^=
-            static_cast<unsigned char>(placeable[i]) | (static_cast<unsigned char>(placeable[i + 1]) << 8);
-    PutU16(placeable, checksum);
-    out += placeable;
-
-    // The standard header: in-memory metafile, 9 words, version 3.0, total
-    // size in words, objects, largest record, no parameters.
-    const unsigned long headerWords = 9;
-    PutU16(out, 1);
-    PutU16(out, headerWords);
-    PutU16(out, 0x0300);
-    PutU32(out, headerWords + records.Bytes().size() / 2);
-    PutU16(out, ObjectCount);
-    PutU32(out, records.MaxRecord());
-    PutU16(out, 0);
+    std::string out = metafile::PlaceableHeader(0, 0, static_cast<std::int16_t>(drawing.Width),
+                                                static_cast<std::int16_t>(drawing.Height),
+                                                static_cast<std::uint16_t>(unitsPerInch));
+    out += metafile::StandardHeader(static_cast<std::uint32_t>(records.Bytes().size() / 2), ObjectCount,
+                                    static_cast<std::uint32_t>(records.MaxRecord()));
     out += records.Bytes();
     return out;
 }

@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "core/MetafileFormat.h"
 #include "tools/Shapes.h"
 
 namespace velmora::tools {
 
-inline constexpr unsigned PlaceableKey = 0x9AC6CDD7u;
+using metafile::PlaceableKey;
 
 // The bytes of the metafile. A background rectangle covering the whole
 // frame is the caller's first shape when the picture must fill its frame.

@@ -46,8 +46,7 @@ Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
     // built: this window's own, the genre pictures at the size of their
     // frames (the first also at its own size, for the background) and the
     // game window's, which the load creates. The decoding threads take the
-    // files in turn: the first genre, the longest to draw, shares its
-    // thread with the small GIFs only.
+    // files in the order asked: the first genre, the longest to draw, first.
     std::vector<PictureLoader::Request> wanted{{GenrePicture(0), QSize(), ClientArea(t)},
                                                {GenrePicture(0), GenreFrame()},
                                                {GenrePicture(1), GenreFrame()},

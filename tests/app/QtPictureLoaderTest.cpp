@@ -8,6 +8,7 @@
 #include "app/WmfCheck.h"
 #include "core/DirectoryFileLookup.h"
 #include "support/Doubles.h"
+#include "support/RealMetafiles.h"
 #include "support/WmfWriter.h"
 
 using namespace velmora;
@@ -363,13 +364,7 @@ TEST(QtPictureLoaderMetafile, HostileFilesAreRefusedOrBounded) {
 }
 
 TEST(QtPictureLoaderMetafile, EveryRealFileIsSoundAndDrawnWhole) {
-    std::vector<std::string> files;
-    for (int g = 0; g < 6; ++g)
-        files.push_back(VELMORA_SOURCE_DIR "/data/0" + std::to_string(g) + ".wmf");
-    for (const char* name : {"ant.wmf", "2doorvan.wmf", "fulltest.wmf", "text.wmf", "fjftest.wmf"})
-        if (QFile::exists(QString(VELMORA_SOURCE_DIR "/../shared/wmf-samples/") + name))
-            files.push_back(std::string(VELMORA_SOURCE_DIR "/../shared/wmf-samples/") + name);
-    for (const std::string& name : files) {
+    for (const std::string& name : velmora::testing::RealMetafiles()) {
         QFile file(QString::fromStdString(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = file.readAll();

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTest>
 #include <deque>
 #include <filesystem>
@@ -81,13 +80,6 @@ inline void Type(QWidget* w, const QString& text) {
 inline void Click(QWidget* w) {
     ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     QTest::mouseClick(w, Qt::LeftButton);
-}
-
-inline void Mouse(QWidget* w, QEvent::Type type, QPointF at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
 }
 
 // Shows the window and waits for it to be active, so that focus and

@@ -129,11 +129,11 @@ TEST_F(Editor, AListMadeSavedReopenedByteForByteAndPlayedToBene) {
     ASSERT_GE(h.G.NameCount, 1);
     EXPECT_EQ(board.Label1->text(), "Giardino");
     // The first word's help: its own card from the list's folder.
-    Mouse(board.Image1[1], QEvent::MouseButtonPress, QPointF(5, 5));
+    QTest::mousePress(board.Image1[1], Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(board.Image1[1]->pixmap().size(), QSize(120, 150));
     EXPECT_TRUE(board.Text1->toPlainText() == "Un fiore con le spine." ||
                 board.Text1->toPlainText() == "Scalda il giardino.");
-    Mouse(board.Image1[1], QEvent::MouseButtonRelease, QPointF(5, 5));
+    QTest::mouseRelease(board.Image1[1], Qt::LeftButton, {}, QPoint(5, 5));
 
     const int x0 = NamesAreaX0(static_cast<int>(board.NamesAreaLeft()));
     for (int r = 1; r <= h.G.NameCount && answers.Messages.empty(); ++r) {
@@ -142,17 +142,17 @@ TEST_F(Editor, AListMadeSavedReopenedByteForByteAndPlayedToBene) {
             const std::size_t p = h.G.RemainingLetters.find(name[k]);
             ASSERT_NE(p, std::string::npos);
             const Anchor a = PoolBoxAnchor(static_cast<int>(p) + 1);
-            Mouse(board.Surface, QEvent::MouseButtonPress, QPointF(a.X, a.Y - 40));
-            const QPointF box(x0 + 30 * static_cast<int>(k) + 8, 80 + 50 * r - 40);
-            Mouse(board.Surface, QEvent::MouseMove, box);
-            Mouse(board.Surface, QEvent::MouseButtonRelease, box);
+            QTest::mousePress(board.Surface, Qt::LeftButton, {}, QPoint(a.X, a.Y - 40));
+            const QPoint box(x0 + 30 * static_cast<int>(k) + 8, 80 + 50 * r - 40);
+            QTest::mouseMove(board.Surface, box);
+            QTest::mouseRelease(board.Surface, Qt::LeftButton, {}, box);
         }
     }
     ASSERT_EQ(answers.Messages.size(), 1u);
     EXPECT_EQ(answers.Messages[0].Headline, "BENE!");
     EXPECT_GT(h.G.Score, 0);
     h.Ctx->form2().Indietro_Click();
-    ASSERT_TRUE(WaitUntil([&] { return !records.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !records.empty(); }));
     EXPECT_FALSE(linkShown);
     EXPECT_TRUE(explained);
     EXPECT_NE(records.find("Giardino"), std::string::npos) << records;

@@ -32,15 +32,15 @@ printf '%s\n' "$builds" | grep -q -v -e '--target velmora$' && fail "make run bu
 installs=$(printf '%s\n' "$plan" | grep -o 'install-deps[^&;]*' | sed 's/ *$//' | sort -u)
 [ "$installs" = "install-deps game" ] || fail "make run installs more than the game's group: $installs"
 game_group=$("$src/scripts/install-deps" --list game) || fail "install-deps --list game failed"
-for p in qt6-base-dev qt6-svg-dev qt6-wayland libpulse-dev libwmf-dev fonts-wine; do
+for p in qt6-base-dev qt6-svg-dev qt6-wayland libpulse-dev libwmf-dev libgif-dev fonts-wine; do
     printf '%s\n' "$game_group" | grep -qx "$p" || fail "the game's group lacks $p"
 done
 for p in libgtest-dev libbenchmark-dev libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql chromium \
-    nginx-light wrk lintian xvfb xdotool clang libgif-dev qt6-multimedia-dev; do
+    nginx-light wrk lintian xvfb xdotool clang qt6-multimedia-dev; do
     printf '%s\n' "$game_group" | grep -qx "$p" && fail "the game's group holds $p"
 done
 
-# Its configure step succeeds on a machine without the test-only, tools' and
+# Its configure step succeeds on a machine without the test-only and
 # server's libraries: here hidden from CMake and from pkg-config.
 configure=$(printf '%s\n' "$plan" | grep -o 'cmake -S .*' | head -n 1)
 [ -n "$configure" ] || fail "make run configures nothing: $plan"
@@ -52,14 +52,14 @@ exec pkg-config "$@"
 HIDE
 chmod +x "$scratch/bin/pkg-config"
 hidden="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"
-hidden="$hidden -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON -DCMAKE_DISABLE_FIND_PACKAGE_GIF=ON"
+hidden="$hidden -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON"
 out=$(cd "$src" && PKG_CONFIG="$scratch/bin/pkg-config" eval "${configure% >/dev/null} $hidden" 2>&1) ||
     fail "make run's configure step needs more than the game's packages: $(printf '%s\n' "$out" | grep -A3 -m1 Error)"
 [ -f "$scratch/build/CMakeCache.txt" ] || fail "make run's configure step wrote no build directory"
 rm -rf "$scratch/build" "$scratch/bin"
 
 # The README's table of groups lists each group's packages whole.
-for group in game tools server test bench package fuzz; do
+for group in game server test bench package fuzz; do
     listed=$(grep "^| \`$group\` |" "$src/README.md" | awk -F'|' '{ print $4 }' | tr ' ' '\n' | sed '/^$/d' | sort)
     [ "$listed" = "$("$src/scripts/install-deps" --list "$group")" ] ||
         fail "the README's row of the group $group is not its packages: $(echo $listed)"

@@ -1,12 +1,15 @@
 #pragma once
 // Writes small Windows metafiles for tests: an optional placeable header,
-// the standard header, and drawing records in the file's own logical units.
+// the standard header, and drawing records in the file's own logical units,
+// in the format of core/MetafileFormat.h.
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/MetafileFormat.h"
 
 namespace velmora::testing {
 
@@ -16,23 +19,8 @@ public:
         std::uint8_t R = 0, G = 0, B = 0;
     };
 
-    // Record functions used below.
-    enum : std::uint16_t {
-        SetBkMode = 0x0102,
-        SetMapMode = 0x0103,
-        SetTextColor = 0x0209,
-        SetWindowOrg = 0x020B,
-        SetWindowExt = 0x020C,
-        SelectObject = 0x012D,
-        DeleteObject = 0x01F0,
-        CreatePenIndirect = 0x02FA,
-        CreateFontIndirect = 0x02FB,
-        CreateBrushIndirect = 0x02FC,
-        PolygonRecord = 0x0324,
-        EllipseRecord = 0x0418,
-        RectangleRecord = 0x041B,
-        TextOut = 0x0521,
-    };
+    // The record function the polygon tests write by hand.
+    static constexpr std::uint16_t PolygonRecord = metafile::Polygon;
 
     // A placeable file whose frame is (left, top) to (right, bottom) in
     // logical units, inch of them to the inch.
@@ -46,31 +34,31 @@ public:
         inch_ = inch;
     }
 
-    void MapMode(std::uint16_t mode) { Record(SetMapMode, {mode}); }
-    void WindowOrg(std::int16_t x, std::int16_t y) { Record(SetWindowOrg, {W(y), W(x)}); }
-    void WindowExt(std::int16_t x, std::int16_t y) { Record(SetWindowExt, {W(y), W(x)}); }
-    void BkMode(std::uint16_t mode) { Record(SetBkMode, {mode}); }
-    void TextColor(Rgb c) { Record(SetTextColor, ColorWords(c)); }
+    void MapMode(std::uint16_t mode) { Record(metafile::SetMapMode, {mode}); }
+    void WindowOrg(std::int16_t x, std::int16_t y) { Record(metafile::SetWindowOrg, {W(y), W(x)}); }
+    void WindowExt(std::int16_t x, std::int16_t y) { Record(metafile::SetWindowExt, {W(y), W(x)}); }
+    void BkMode(std::uint16_t mode) { Record(metafile::SetBkMode, {mode}); }
+    void TextColor(Rgb c) { Record(metafile::SetTextColor, ColorWords(c)); }
 
     // Objects take the lowest free slot, as in the player; the slot is returned.
     int SolidBrush(Rgb c) {
         std::vector<std::uint16_t> p{0};
         Append(p, ColorWords(c));
         p.push_back(0);
-        return Create(CreateBrushIndirect, p);
+        return Create(metafile::CreateBrushIndirect, p);
     }
-    int NullBrush() { return Create(CreateBrushIndirect, {1, 0, 0, 0}); }
+    int NullBrush() { return Create(metafile::CreateBrushIndirect, {1, 0, 0, 0}); }
     int SolidPen(Rgb c, std::int16_t width) {
         std::vector<std::uint16_t> p{0, W(width), 0};
         Append(p, ColorWords(c));
-        return Create(CreatePenIndirect, p);
+        return Create(metafile::CreatePenIndirect, p);
     }
-    int NullPen() { return Create(CreatePenIndirect, {5, 0, 0, 0, 0}); }
+    int NullPen() { return Create(metafile::CreatePenIndirect, {5, 0, 0, 0, 0}); }
     // A pen of any style word (line style, end cap and join bits).
     int Pen(std::uint16_t style, std::int16_t width, Rgb c) {
         std::vector<std::uint16_t> p{style, W(width), 0};
         Append(p, ColorWords(c));
-        return Create(CreatePenIndirect, p);
+        return Create(metafile::CreatePenIndirect, p);
     }
     // A font height in logical units (negative: character height), a face name.
     int Font(std::int16_t height, const std::string& face, std::uint16_t weight = 700) {
@@ -80,19 +68,20 @@ public:
         if (name.size() % 2 != 0)
             name.push_back('\0');
         Append(p, Chars(name));
-        return Create(CreateFontIndirect, p);
+        return Create(metafile::CreateFontIndirect, p);
     }
-    void Select(int slot) { Record(SelectObject, {static_cast<std::uint16_t>(slot)}); }
+    void Select(int slot) { Record(metafile::SelectObject, {static_cast<std::uint16_t>(slot)}); }
     void Delete(int slot) {
-        Record(DeleteObject, {static_cast<std::uint16_t>(slot)});
+        Record(metafile::DeleteObject, {static_cast<std::uint16_t>(slot)});
         used_[static_cast<std::size_t>(slot)] = false;
+        firstFree_ = std::min(firstFree_, static_cast<std::size_t>(slot));
     }
 
     void Ellipse(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
-        Record(EllipseRecord, {W(bottom), W(right), W(top), W(left)});
+        Record(metafile::Ellipse, {W(bottom), W(right), W(top), W(left)});
     }
     void Rectangle(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
-        Record(RectangleRecord, {W(bottom), W(right), W(top), W(left)});
+        Record(metafile::Rectangle, {W(bottom), W(right), W(top), W(left)});
     }
     void Polygon(const std::vector<std::pair<std::int16_t, std::int16_t>>& points) {
         std::vector<std::uint16_t> p{static_cast<std::uint16_t>(points.size())};
@@ -100,7 +89,7 @@ public:
             p.push_back(W(x));
             p.push_back(W(y));
         }
-        Record(PolygonRecord, p);
+        Record(metafile::Polygon, p);
     }
     // Text in Windows-1252 bytes with its reference point at (x, y).
     void Text(std::int16_t x, std::int16_t y, const std::string& text) {
@@ -111,13 +100,13 @@ public:
         Append(p, Chars(padded));
         p.push_back(W(y));
         p.push_back(W(x));
-        Record(TextOut, p);
+        Record(metafile::TextOut, p);
     }
 
     // A raw record, for malformed files.
     void Record(std::uint16_t function, const std::vector<std::uint16_t>& params) {
         std::vector<std::uint16_t> r;
-        const std::uint32_t size = static_cast<std::uint32_t>(params.size() + 3);
+        const std::uint32_t size = static_cast<std::uint32_t>(params.size() + metafile::RecordHeadWords);
         r.push_back(static_cast<std::uint16_t>(size));
         r.push_back(static_cast<std::uint16_t>(size >> 16));
         r.push_back(function);
@@ -128,28 +117,15 @@ public:
 
     // The whole file.
     std::string Bytes() const {
-        std::vector<std::uint16_t> words;
-        if (placeable_) {
-            std::vector<std::uint16_t> h{
-                0xCDD7, 0x9AC6, 0, W(frame_[0]), W(frame_[1]), W(frame_[2]), W(frame_[3]), inch_, 0, 0};
-            std::uint16_t sum = 0;
-            for (std::uint16_t w : h)
-                sum ^= w;
-            h.push_back(sum);
-            Append(words, h);
-        }
-        const std::uint32_t total = static_cast<std::uint32_t>(9 + records_.size() + 3);
-        Append(words,
-               {1, 9, 0x0300, static_cast<std::uint16_t>(total), static_cast<std::uint16_t>(total >> 16),
-                static_cast<std::uint16_t>(used_.size()), static_cast<std::uint16_t>(maxRecord_),
-                static_cast<std::uint16_t>(maxRecord_ >> 16), 0});
-        Append(words, records_);
-        Append(words, {3, 0, 0}); // end of file
         std::string bytes;
-        for (std::uint16_t w : words) {
-            bytes.push_back(static_cast<char>(w & 0xFF));
-            bytes.push_back(static_cast<char>(w >> 8));
-        }
+        if (placeable_)
+            bytes = metafile::PlaceableHeader(frame_[0], frame_[1], frame_[2], frame_[3], inch_);
+        const std::uint32_t recordWords =
+            static_cast<std::uint32_t>(records_.size() + metafile::RecordHeadWords);
+        bytes += metafile::StandardHeader(recordWords, static_cast<std::uint16_t>(used_.size()), maxRecord_);
+        for (std::uint16_t w : records_)
+            metafile::PutWord(bytes, w);
+        bytes += metafile::EndRecord;
         return bytes;
     }
 
@@ -170,7 +146,10 @@ private:
     }
     int Create(std::uint16_t function, const std::vector<std::uint16_t>& params) {
         Record(function, params);
-        auto free = std::find(used_.begin(), used_.end(), false);
+        // No slot below firstFree_ is free: files of thousands of objects
+        // are written in linear time.
+        auto free = std::find(used_.begin() + static_cast<std::ptrdiff_t>(firstFree_), used_.end(), false);
+        firstFree_ = static_cast<std::size_t>(free - used_.begin()) + 1;
         if (free == used_.end()) {
             used_.push_back(true);
             return static_cast<int>(used_.size() - 1);
@@ -184,6 +163,7 @@ private:
     std::uint16_t inch_ = 1440;
     std::vector<std::uint16_t> records_;
     std::vector<bool> used_;
+    std::size_t firstFree_ = 0;
     std::uint32_t maxRecord_ = 3;
 };
 

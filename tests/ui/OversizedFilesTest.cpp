@@ -16,6 +16,7 @@
 
 #include "app/QtText.h"
 #include "core/FileBounds.h"
+#include "support/SparseFiles.h"
 #include "support/UiHarness.h"
 #include "ui/Form1.h"
 #include "ui/Form4.h"
@@ -26,23 +27,6 @@ using namespace velmora::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The peak resident memory of this process so far, in KiB.
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-// A file of the given size that starts with head; the rest reads as NUL
-// bytes but takes no room on the disk.
-void SparseFile(const fs::path& path, const std::string& head, std::uintmax_t size) {
-    std::ofstream(path, std::ios::binary) << head;
-    fs::resize_file(path, size);
-}
 
 constexpr std::uintmax_t GiB = 1024ull * 1024 * 1024;
 constexpr std::uintmax_t MiB = 1024ull * 1024;
