@@ -1,8 +1,10 @@
 // The zoom chosen from the screen's logical size, and the factor a player
 // asks for through VELMORA_ZOOM.
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 #include "app/Zoom.h"
 
@@ -79,4 +81,40 @@ TEST(Zoom, OverrideReadsAFactorFromHalfToEight) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZoomOverride(c.Text), c.Zoom) << (c.Text != nullptr ? c.Text : "(unset)");
+}
+
+// The factor asked for becomes Qt's scale factor, times one already set; a
+// zoom of 1 leaves Qt's alone.
+TEST(Zoom, TheAskedFactorBecomesQtsScaleFactor) {
+    const struct {
+        const char* Asked;
+        const char* Before; // QT_SCALE_FACTOR, nullptr for unset
+        double Zoom;
+        const char* After;
+    } cases[] = {
+        {"1.5", nullptr, 1.5, "1.5"}, {"2", nullptr, 2, "2"},  {"1,25", nullptr, 1.25, "1.25"},
+        {"1.5", "2", 1.5, "3"},       {"2", "1.25", 2, "2.5"}, {"1", nullptr, 1, nullptr},
+        {"1", "2", 1, "2"},           {"3", "junk", 3, "3"},
+    };
+    const char* savedZoom = std::getenv("VELMORA_ZOOM");
+    const char* savedFactor = std::getenv("QT_SCALE_FACTOR");
+    const std::string zoomBefore = savedZoom != nullptr ? savedZoom : "";
+    const std::string factorBefore = savedFactor != nullptr ? savedFactor : "";
+    for (const auto& c : cases) {
+        setenv("VELMORA_ZOOM", c.Asked, 1);
+        if (c.Before != nullptr)
+            setenv("QT_SCALE_FACTOR", c.Before, 1);
+        else
+            unsetenv("QT_SCALE_FACTOR");
+        char name[] = "velmora";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(ApplyZoom(1, argv), c.Zoom) << c.Asked;
+        const char* after = std::getenv("QT_SCALE_FACTOR");
+        if (c.After == nullptr)
+            EXPECT_EQ(after, nullptr) << c.Asked;
+        else
+            EXPECT_STREQ(after, c.After) << c.Asked << " over " << (c.Before != nullptr ? c.Before : "");
+    }
+    savedZoom != nullptr ? setenv("VELMORA_ZOOM", zoomBefore.c_str(), 1) : unsetenv("VELMORA_ZOOM");
+    savedFactor != nullptr ? setenv("QT_SCALE_FACTOR", factorBefore.c_str(), 1) : unsetenv("QT_SCALE_FACTOR");
 }
