@@ -19,6 +19,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -S "$work/$socket" ] || fail "weston did not start: $(cat "$work/weston.log" 2>/dev/null)"
+# Under the sanitizers, leaks are traced with the slow unwinder: the fast
+# one stops inside the Wayland client library's frames, short of the
+# library a leak of its own is suppressed by.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
 status=0
 env -u DISPLAY XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
     VELMORA_TEST_ZOOM=1.5 "$@" || status=$?
