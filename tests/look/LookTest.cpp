@@ -302,6 +302,12 @@ TEST(LookAtRatio, EveryShownPictureHasTheScreensPixels) {
     std::vector<std::string> soft;
     Form2& game = h.OpenGame(0);
     Form1& start = h.Ctx->form1();
+    // The game window fills the screen the zoom leaves, as it fills a
+    // 1024 x 768 one, and its pixels are the screen's.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_GE(game.Surface->width(), screen.width() * 97 / 100);
+    EXPECT_GE(game.Surface->height(), screen.height() * 9 / 10);
+    EXPECT_EQ(game.Surface->devicePixelRatioF(), ratio);
     const std::initializer_list<const char*> metafiles = {
         "Form1.pittura_0", "Form1.pittura_1", "Form1.pittura_2", "Form1.pittura_3",
         "Form1.pittura_4", "Form1.pittura_5", "Form2.Picture1"};
