@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
