@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,18 @@ QSize ProbeScreen(int argc, char** argv) {
     std::vector<char*> copy(argv, argv + argc);
     copy.push_back(nullptr);
     int count = argc;
-    const QGuiApplication probe(count, copy.data());
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry().size() : QSize();
+    QSize size;
+    {
+        const QGuiApplication probe(count, copy.data());
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr)
+            size = screen->geometry().size();
+        // Qt's font database, on its way out, loads the font configuration
+        // only to destroy it; a reference of ours keeps it for the game's
+        // application, which loads it anyway.
+        FcConfigReference(nullptr);
+    }
+    return size;
 }
 
 } // namespace
