@@ -160,9 +160,18 @@ QImage QtPictureLoader::Decode(const Pending& pending) {
     if (image.isNull())
         return image;
     // A double-size file shows at half its pixel size; scaled pictures keep
-    // the pixels it has for the device.
-    const qreal ratio = pending.Source > 1 ? pending.Source : 1;
+    // the pixels it has for the device. On a screen of a ratio between 1 and
+    // 2 it is first brought smoothly down to that ratio, so that the screen
+    // shows it pixel for pixel.
+    qreal ratio = pending.Source > 1 ? pending.Source : 1;
     image.setDevicePixelRatio(ratio);
+    if (ratio > 1 && pending.Device > 1 && pending.Device < ratio) {
+        const QSize logical = image.deviceIndependentSize().toSize();
+        image = image.scaled((logical * pending.Device).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+        ratio = pending.Device;
+        image.setDevicePixelRatio(ratio);
+    }
     if (size.isValid()) {
         const QSize logical = image.deviceIndependentSize().toSize();
         // A sliver fitted to its box keeps at least one pixel a side.

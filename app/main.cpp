@@ -14,6 +14,7 @@
 #include "app/PlatformServices.h"
 #include "app/QuietStart.h"
 #include "app/Translations.h"
+#include "app/Zoom.h"
 #include "core/GameGlobals.h"
 #include "ui/AppContext.h"
 #include "ui/Form1.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     velmora::InstallQuietStart();
+    // One factor for the whole run, before the first window.
+    velmora::ApplyZoom(argc, argv);
     QApplication app(argc, argv);
     velmora::InstallFontSubstitutions();
     velmora::InstallItalianTranslations();

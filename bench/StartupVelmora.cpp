@@ -1,6 +1,7 @@
-// Starts the game as velmora does and quits once the start window has been
-// painted on screen; with --game it then plays the opening of a game (the
-// first board laid out) and prints the peak memory in kilobytes.
+// Starts the game as velmora does, its zoom chosen from the screen, and
+// quits once the start window has been painted on screen; with --game it
+// then plays the opening of a game (the first board laid out) and prints the
+// peak memory in kilobytes.
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include "app/Fonts.h"
 #include "app/PlatformServices.h"
+#include "app/Zoom.h"
 #include "core/GameGlobals.h"
 #include "ui/AppContext.h"
 #include "ui/Form1.h"
@@ -37,6 +39,7 @@ private:
 
 int main(int argc, char** argv) {
     const bool game = argc > 1 && std::strcmp(argv[1], "--game") == 0;
+    velmora::ApplyZoom(argc, argv);
     QApplication app(argc, argv);
     velmora::InstallFontSubstitutions();
     QDir::setCurrent(QCoreApplication::applicationDirPath());

@@ -37,14 +37,15 @@ stop_started() {
 trap stop_started EXIT
 
 # Starts Xvfb (the server picks a free display itself) with a cookie of its
-# own, and openbox on it; sets DISPLAY and XAUTHORITY.
+# own, and openbox on it; sets DISPLAY and XAUTHORITY. The screen is
+# 1024 x 768 unless a size (WIDTHxHEIGHT) is given.
 start_display() {
-    local dir=$1 n
+    local dir=$1 size=${2:-1024x768} n
     export XAUTHORITY=$dir/xauthority
     rm -f "$XAUTHORITY" "$dir/display"
     echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $(mcookie)" |
         xauth -q -f "$XAUTHORITY" nmerge - 2>/dev/null
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$XAUTHORITY" \
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -auth "$XAUTHORITY" \
         3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     started_pids+=($!)
     for n in $(seq 100); do

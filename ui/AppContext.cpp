@@ -67,10 +67,11 @@ Form8& AppContext::form8() {
 
 void AppContext::SetHandPointer() {
     // The hot spot is (12, 6) of the picture's logical size; the platform
-    // takes it in the picture's own pixels, (24, 12) for a double-size one.
+    // takes it in the picture's own pixels, (24, 12) for a double-size one,
+    // (18, 9) for one at a zoom of 1.5.
     const QPixmap picture = form1().HandPicture();
-    const int ratio = std::max(1, qRound(picture.devicePixelRatio()));
-    QCursor hand(picture, 12 * ratio, 6 * ratio);
+    const qreal ratio = std::max<qreal>(1, picture.devicePixelRatio());
+    QCursor hand(picture, qRound(12 * ratio), qRound(6 * ratio));
     if (handShown_)
         QApplication::changeOverrideCursor(hand);
     else

@@ -77,6 +77,8 @@ void FormWindow::Unload() {
 }
 
 void FormWindow::CentreOnScreen() {
+    // On Wayland a client cannot place its windows: Qt keeps the position
+    // aside and the compositor places the window by its own rules.
     const ScreenMetrics& sc = ctx_.s.screen;
     QSize frame = frameGeometry().size().expandedTo(size());
     move((sc.WidthPixels() - frame.width()) / 2, (sc.HeightPixels() - frame.height()) / 2);

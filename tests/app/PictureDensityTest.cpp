@@ -93,6 +93,51 @@ TEST(PictureDensity, RasterPicturesComeFromTheirDoubleSizeFile) {
     EXPECT_EQ(alone.devicePixelRatio(), 1);
 }
 
+// Between ratios 1 and 2 the double-size file is brought smoothly down to the
+// screen's ratio, so that the screen shows it pixel for pixel; from 2 up it
+// keeps its own pixels. Its one-pixel stripes blend into greys when brought
+// down smoothly; a nearest-pixel copy would keep only black and white.
+TEST(PictureDensity, DoubleSizeFilesAreBroughtDownToTheScreensRatio) {
+    TempDir dir;
+    QImage stripes(40, 20, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixelColor(x, y, x % 2 == 0 ? Qt::black : Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    stripes.save(&buffer, "PNG");
+    dir.Write("card.png", Png(20, 10, Qt::red));
+    dir.Write("card@2x.png", bytes.toStdString());
+    DirectoryFileLookup files;
+    const struct {
+        qreal Ratio;
+        QSize Pixels;
+        bool Greys;
+    } cases[] = {
+        {1.25, {25, 13}, true}, {1.5, {30, 15}, true}, {1.75, {35, 18}, true},
+        {2, {40, 20}, false},   {3, {40, 20}, false},
+    };
+    for (const auto& c : cases) {
+        QtPictureLoader loader(files);
+        loader.SetDevicePixelRatio(c.Ratio);
+        const QImage card = loader.Load("card.png");
+        EXPECT_EQ(card.size(), c.Pixels) << c.Ratio;
+        EXPECT_EQ(card.devicePixelRatio(), std::min<qreal>(c.Ratio, 2)) << c.Ratio;
+        EXPECT_EQ(card.deviceIndependentSize().toSize(), QSize(20, 10)) << c.Ratio;
+        bool greys = false;
+        for (int x = 0; x < card.width(); ++x) {
+            const int level = qGray(card.pixel(x, card.height() / 2));
+            greys = greys || (level > 40 && level < 215);
+        }
+        EXPECT_EQ(greys, c.Greys) << c.Ratio;
+        // Fitted to a box, the picture keeps the screen's pixels too.
+        const QImage fitted = loader.LoadFitted("card.png", QSize(10, 10));
+        EXPECT_EQ(fitted.deviceIndependentSize().toSize(), QSize(10, 5)) << c.Ratio;
+        EXPECT_EQ(fitted.devicePixelRatio(), card.devicePixelRatio()) << c.Ratio;
+    }
+}
+
 // Metafiles are drawn from vector at the device's ratio, and a cut keeps
 // exactly the top left of the whole picture.
 TEST(PictureDensity, MetafilesAreDrawnAtTheRatioAndCutToTheVisiblePart) {

@@ -222,9 +222,19 @@ TEST(Look, GenreNamesHaveABacking) {
 
 namespace {
 
-// Every label or button with a picture that is on screen in the window.
+// The pixels a picture needs on this screen: the screen's own ratio, up to 2
+// for a raster picture (its best file is the double-size one); metafiles
+// are drawn at any ratio.
+qreal NeededRatio(bool vector) {
+    const qreal screen = qApp->devicePixelRatio();
+    return vector ? screen : std::min<qreal>(screen, 2);
+}
+
+// Every label or button with a picture that is on screen in the window;
+// soft lists those drawn from fewer pixels than the screen has for them.
+// The labels named in vector show metafiles.
 void ShownPictures(QWidget* window, std::vector<std::pair<std::string, QSize>>& out,
-                   std::vector<std::string>& soft) {
+                   std::vector<std::string>& soft, std::initializer_list<const char*> vector = {}) {
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(window) || !window->isVisible() || l->pixmap().isNull())
             continue;
@@ -233,43 +243,74 @@ void ShownPictures(QWidget* window, std::vector<std::pair<std::string, QSize>>& 
             l->hasScaledContents() ? l->contentsRect().size() : pm.deviceIndependentSize().toSize();
         const std::string name = window->objectName().toStdString() + "." + l->objectName().toStdString();
         out.emplace_back(name, pm.size());
-        if (pm.size() != logical * 2 || pm.devicePixelRatio() != 2)
+        const bool isVector =
+            std::any_of(vector.begin(), vector.end(), [&](const char* v) { return name == v; });
+        // At least the pixels needed, and as many as its ratio says (a
+        // picture composed for the screen, the floating tile, has the
+        // screen's ratio).
+        const qreal needed = NeededRatio(isVector);
+        const QSizeF want = QSizeF(logical) * pm.devicePixelRatio();
+        if (std::abs(pm.width() - want.width()) > 1 || std::abs(pm.height() - want.height()) > 1 ||
+            pm.devicePixelRatio() < needed - 0.02 || (isVector && pm.devicePixelRatio() > needed + 0.02))
             soft.push_back(name + " " + std::to_string(pm.width()) + "x" + std::to_string(pm.height()) +
                            " for " + std::to_string(logical.width()) + "x" +
-                           std::to_string(logical.height()));
+                           std::to_string(logical.height()) + " at " + std::to_string(needed));
     }
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         if (!b->isVisibleTo(window) || b->icon().isNull())
             continue;
-        const QPixmap pm = b->icon().pixmap(b->iconSize(), 2.0);
+        const qreal needed = NeededRatio(false);
+        const QPixmap pm = b->icon().pixmap(b->iconSize(), needed);
         const std::string name = window->objectName().toStdString() + "." + b->objectName().toStdString();
         out.emplace_back(name, pm.size());
-        if (pm.size() != b->iconSize() * 2)
-            soft.push_back(name + " icon " + std::to_string(pm.width()) + "x" + std::to_string(pm.height()));
+        // The icon holds a picture of at least that many pixels, so that
+        // none is enlarged to fill the screen's.
+        QSize largest;
+        for (const QSize& s : b->icon().availableSizes())
+            largest = largest.expandedTo(s);
+        const QSize want = (QSizeF(b->iconSize()) * needed).toSize();
+        if (largest.width() < want.width() || largest.height() < want.height())
+            soft.push_back(name + " icon " + std::to_string(largest.width()) + "x" +
+                           std::to_string(largest.height()) + " for " + std::to_string(want.width()) + "x" +
+                           std::to_string(want.height()));
     }
 }
 
 } // namespace
 
-// At a device pixel ratio of 2, every picture the windows show (start
-// window, a board with a help card up and a letter picked, the about
-// window) is drawn from a source of twice its logical size.
-TEST(LookAtRatio2, EveryShownPictureHasTwiceItsPixels) {
-    if (qApp->devicePixelRatio() != 2)
-        GTEST_SKIP() << "needs a screen of ratio 2";
+// On a screen of a device pixel ratio above 1 (a dense screen, or the
+// game's own zoom), every picture the windows show (start window, a board
+// with a help card up and a letter picked, the about window) is drawn from
+// as many pixels as the screen has for it: metafiles at the ratio, raster
+// pictures from their double-size files, brought down to a ratio below 2.
+TEST(LookAtRatio, EveryShownPictureHasTheScreensPixels) {
+    const qreal ratio = qApp->devicePixelRatio();
+    if (ratio <= 1)
+        GTEST_SKIP() << "needs a screen of ratio above 1";
+    SCOPED_TRACE(ScreenName());
     LookHarness h;
-    ASSERT_EQ(h.Pictures.DevicePixelRatio(), 2);
+    ASSERT_EQ(h.Pictures.DevicePixelRatio(), ratio);
     std::vector<std::pair<std::string, QSize>> shown;
     std::vector<std::string> soft;
     Form2& game = h.OpenGame(0);
     Form1& start = h.Ctx->form1();
-    ShownPictures(&start, shown, soft);
-    // The link pointer: the double-size hand, its hot spot still the tip of
-    // the finger.
+    // The game window fills the screen the zoom leaves, as it fills a
+    // 1024 x 768 one, and its pixels are the screen's.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_GE(game.Surface->width(), screen.width() * 97 / 100);
+    EXPECT_GE(game.Surface->height(), screen.height() * 9 / 10);
+    EXPECT_EQ(game.Surface->devicePixelRatioF(), ratio);
+    const std::initializer_list<const char*> metafiles = {
+        "Form1.pittura_0", "Form1.pittura_1", "Form1.pittura_2", "Form1.pittura_3",
+        "Form1.pittura_4", "Form1.pittura_5", "Form2.Picture1"};
+    ShownPictures(&start, shown, soft, metafiles);
+    // The link pointer: the hand at the picture's ratio, its hot spot still
+    // the tip of the finger, (12, 6) of its logical size.
     h.Ctx->SetHandPointer();
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->pixmap().size(), QSize(64, 64));
-    EXPECT_EQ(QApplication::overrideCursor()->hotSpot(), QPoint(24, 12));
+    const qreal hand = NeededRatio(false);
+    EXPECT_EQ(QApplication::overrideCursor()->pixmap().size(), (QSizeF(32, 32) * hand).toSize());
+    EXPECT_EQ(QApplication::overrideCursor()->hotSpot(), QPoint(qRound(12 * hand), qRound(6 * hand)));
     h.Ctx->SetDefaultPointer();
 
     ASSERT_GE(h.G.NameCount, 1);
@@ -281,7 +322,7 @@ TEST(LookAtRatio2, EveryShownPictureHasTwiceItsPixels) {
     const Anchor anchor = PoolBoxAnchor(box);
     const QPoint letter(anchor.X + 8, anchor.Y - 40);
     QTest::mousePress(game.Surface, Qt::LeftButton, {}, letter);
-    ShownPictures(&game, shown, soft);
+    ShownPictures(&game, shown, soft, metafiles);
     QTest::mouseRelease(game.Surface, Qt::LeftButton, {}, letter);
     QTest::mouseRelease(game.Image1[1], Qt::LeftButton, {}, QPoint(3, 3));
 

@@ -18,7 +18,18 @@ metainfo=$share/metainfo/$id.metainfo.xml
 [ -f "$metainfo" ] || fail "no metainfo $id.metainfo.xml"
 out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
 echo "$out" | grep -E ': error:|: warning:' && fail "desktop-file-validate: $out"
+echo "$out" | grep 'more than one main category' && fail "desktop-file-validate: $out"
 echo "desktop-file-validate: ${out:-clean}"
+# Listed once in a menu: Game the one main category, beside its children's
+# and its languages' subcategories.
+categories=$(sed -n 's/^Categories=//p' "$entry")
+main=$(tr ';' '\n' <<<"$categories" |
+    grep -xE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' |
+    paste -sd';')
+[ "$main" = Game ] || fail "main categories '$main' in Categories=$categories, not Game alone"
+for extra in KidsGame Languages; do
+    grep -qE "(^|;)$extra(;|$)" <<<"$categories" || fail "no $extra in Categories=$categories"
+done
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate --no-net failed"
 grep -qx "Icon=$id" "$entry" || fail "the entry does not name the icon $id"
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"

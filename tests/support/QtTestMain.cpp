@@ -5,12 +5,16 @@
 
 #include "app/Fonts.h"
 #include "app/Translations.h"
+#include "app/Zoom.h"
 
 int main(int argc, char** argv) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || *platform == '\0')
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    // Started as the game starts, its zoom chosen from the screen.
+    if (std::getenv("VELMORA_TEST_ZOOM") != nullptr)
+        velmora::ApplyZoom(argc, argv);
     QApplication app(argc, argv);
     velmora::InstallFontSubstitutions();
     velmora::InstallItalianTranslations();

@@ -13,12 +13,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "app/QtText.h"
@@ -173,12 +175,22 @@ TEST(TextFit, TheDesignFontIsTahomaItself) {
     EXPECT_EQ(QFontInfo(QFont("Courier New")).family(), "Liberation Mono");
 }
 
+// Screens of these logical sizes at the ratio the program runs at; an empty
+// size stands for the real screen, zoomed as the game zooms it.
 class TextFitAt : public ::testing::TestWithParam<QSize> {
 protected:
     UiHarness h;
     void SetUp() override {
-        h.Screen.Width = GetParam().width();
-        h.Screen.Height = GetParam().height();
+        QSize screen = GetParam();
+        if (screen.isEmpty()) {
+            // Zoomed as asked, or the run measures nothing new.
+            const char* zoom = std::getenv("VELMORA_TEST_ZOOM");
+            ASSERT_NE(zoom, nullptr);
+            ASSERT_EQ(qApp->devicePixelRatio(), std::atof(zoom));
+            screen = QGuiApplication::primaryScreen()->geometry().size();
+        }
+        h.Screen.Width = screen.width();
+        h.Screen.Height = screen.height();
     }
 };
 
@@ -253,10 +265,16 @@ TEST_P(TextFitAt, MessageWindowWithEveryHeadline) {
     }
 }
 
+std::string ScreenName(const ::testing::TestParamInfo<QSize>& info) {
+    return info.param.isEmpty()
+               ? std::string("screen")
+               : std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TextFitAt, ::testing::Values(QSize(1024, 768), QSize(1920, 1080)),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width()) + "x" +
-                                    std::to_string(info.param.height());
-                         });
+                         ScreenName);
+// The real screen, zoomed as the game starts: run by ctest at each factor
+// (VELMORA_TEST_ZOOM names the factor the screen must give).
+INSTANTIATE_TEST_SUITE_P(Zoomed, TextFitAt, ::testing::Values(QSize()), ScreenName);
 
 } // namespace
