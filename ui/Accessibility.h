@@ -49,6 +49,23 @@ void AnnounceName(QWidget* w, const QString& name); // sets w's name and tells i
 void AnnounceItemFocus(QWidget* host, int top, int child);
 void AnnounceItemName(QWidget* host, int top, int child);
 void AnnounceItemsReplaced(QWidget* host);
+// Says text at once, whatever has the focus: a notification of w's window
+// that shows with text as its name (readers speak a notification as it
+// shows). Announcements told to the observer carry the type
+// QAccessible::ObjectShow and the text as the name.
+void Announce(QWidget* w, const QString& text);
+// While one lives, announcements wait and are said together when the last
+// ends, after the keyboard's focus has moved (a reader speaks a focus after
+// what came before it and cuts that short), or at once before a message
+// window opens (SayHeldAnnouncements).
+class AnnouncementHold {
+public:
+    AnnouncementHold();
+    ~AnnouncementHold();
+    AnnouncementHold(const AnnouncementHold&) = delete;
+    AnnouncementHold& operator=(const AnnouncementHold&) = delete;
+};
+void SayHeldAnnouncements();
 
 // Sees every announcement, even when no reader runs (as in the tests).
 using AccessibleEventObserver = std::function<void(QAccessibleEvent&)>;

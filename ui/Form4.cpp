@@ -1,6 +1,7 @@
 #include "ui/Form4.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -14,8 +15,10 @@
 #include "core/Submission.h"
 #include "ui/AppContext.h"
 #include "ui/Controls.h"
+#include "ui/FocusFrame.h"
 #include "ui/Form1.h"
 #include "ui/Form8.h"
+#include "ui/Palette.h"
 
 namespace velmora {
 
@@ -185,6 +188,29 @@ Form4::Form4(AppContext& ctx) : FormWindow(ctx, "Form4") {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+
+    // The two links by keys too: Tab reaches them, Enter or Space follows
+    // them, and a frame shows which has the focus.
+    for (QLabel* link : {Label2, Label7})
+        link->setFocusPolicy(Qt::TabFocus);
+    LinkFocus = new FocusFrame(this, DialogFocusColour, DialogFocusThickness);
+    LinkFocus->Watch(Label2);
+    LinkFocus->Watch(Label7);
+    LinkFocus->Watch(Command1);
+    QWidget::setTabOrder(Label2, List1);
+    QWidget::setTabOrder(List1, Command1);
+    QWidget::setTabOrder(Command1, Text2);
+    QWidget::setTabOrder(Text2, Text1);
+    QWidget::setTabOrder(Text1, Label7);
+}
+
+void Form4::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window as its button does.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Command1_Click();
+        return;
+    }
+    FormWindow::keyPressEvent(event);
 }
 
 void Form4::Form_Load() {
@@ -295,6 +321,21 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
             Text1_MouseMove();
         else if (watched == Text2)
             Text2_MouseMove();
+        return false;
+    }
+    if (type == QEvent::KeyPress && (watched == Label2 || watched == Label7)) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const int key = k->key();
+        const bool follow = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (follow && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!k->isAutoRepeat()) {
+                if (watched == Label2)
+                    Label2_Click();
+                else
+                    Label7_Click();
+            }
+            return true;
+        }
         return false;
     }
     if (type == QEvent::MouseButtonRelease && (watched == Label2 || watched == Label7)) {

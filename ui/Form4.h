@@ -12,6 +12,8 @@
 
 namespace velmora {
 
+class FocusFrame;
+
 class Form4 : public FormWindow {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ public:
     QLabel* Label6;
     QLineEdit* Text1;
     QLabel* Label7;
+    // Shows which of the links and the button has the keyboard's focus.
+    FocusFrame* LinkFocus = nullptr;
     // Shown in Label5's place when the records file could not be read or the
     // result could not be saved; hidden otherwise.
     QLabel* Notice;
@@ -58,6 +62,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The thousands separator of the default locale (the system's unless a

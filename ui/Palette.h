@@ -19,4 +19,8 @@ inline QColor QBColor(int index) {
 inline const QColor KeyFocusColour(255, 128, 0);
 inline constexpr int KeyFocusThickness = 3;
 
+// The focus mark of the dialogs' controls: black on their light grey.
+inline const QColor DialogFocusColour(0, 0, 0);
+inline constexpr int DialogFocusThickness = 2;
+
 } // namespace velmora

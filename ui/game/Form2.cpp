@@ -9,6 +9,7 @@
 #include "ui/AppContext.h"
 #include "ui/Controls.h"
 #include "ui/Palette.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -114,6 +115,7 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
 }
 
 void Form2::ShowWindow() {
+    Label2->setAccessibleName(SpokenClock(g().ElapsedSeconds));
     showMaximized();
 }
 
@@ -145,7 +147,9 @@ void Form2::Form_Resize() {
 void Form2::Timer1_Timer() {
     g().ElapsedSeconds = ElapsedSince(g().StartTime, s().clock.TimeOfDay());
     Label2->setText(ToQt(ClockCaption(g().ElapsedSeconds)));
-    AnnounceName(Label2, SpokenClock(g().ElapsedSeconds));
+    // A hidden window's clock tells no reader; it is named again as it shows.
+    if (isVisible())
+        AnnounceName(Label2, SpokenClock(g().ElapsedSeconds));
 }
 
 float Form2::NamesAreaLeft() const {
@@ -254,6 +258,9 @@ void Form2::LayoutBoard() {
         Image1[i]->hide();
     gg.StartTime = s().clock.TimeOfDay();
     KeyCursorNewBoard();
+    const auto letters = std::count_if(gg.RemainingLetters.begin(), gg.RemainingLetters.end(),
+                                       [](char c) { return c != ' '; });
+    Announce(Surface, SpokenNewBoard(gg.GenreNames[gg.GenreIndex], gg.NameCount, static_cast<int>(letters)));
 }
 
 void Form2::HideTile() {

@@ -4,6 +4,7 @@
 #include "app/QtText.h"
 #include "core/GameGlobals.h"
 #include "ui/game/Form2.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -25,7 +26,8 @@ std::vector<AccessibleItem> Form2::BoardItems() const {
         AccessibleItem box;
         box.Role = QAccessible::Button;
         const char letter = gg.RemainingLetters[p - 1];
-        box.Name = letter == ' ' ? QString("Casella vuota") : "Lettera " + ToQt(std::string(1, letter));
+        box.Name = letter == ' ' ? QString("Casella vuota, %1 di %2").arg(p).arg(gg.PoolLength)
+                                 : SpokenPoolBox(letter, p, gg.PoolLength);
         box.Area = PoolBoxRect(p);
         box.Focused = cursor && !Keys.Holding && p == Keys.Pool;
         pool.Area |= box.Area;

@@ -16,6 +16,7 @@
 #include "ui/HeldKey.h"
 #include "ui/Palette.h"
 #include "ui/game/Form2.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -191,6 +192,8 @@ void Form2::PlaceNameCursorOnFreeBox() {
 }
 
 void Form2::ActOnKeyCursor() {
+    // What the move did is said after the cursor's new place.
+    AnnouncementHold hold;
     GameGlobals& gg = g();
     if (!Keys.Holding) {
         const QPointF c = PoolBoxCentre(Keys.Pool);
@@ -223,13 +226,16 @@ void Form2::ActOnKeyCursor() {
 }
 
 void Form2::PutBackHeldLetter() {
+    AnnouncementHold hold;
     // As a release outside the names area: over the pool box it came from.
     const QPointF c = PoolBoxCentre(Keys.Pool);
     const auto x = static_cast<float>(c.x());
     const auto y = static_cast<float>(c.y());
     Keys.Holding = false;
+    const char letter = g().LetterPool[Keys.Pool - 1];
     Form_MouseMove(Qt::NoButton, Qt::NoModifier, x, y);
     Form_MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
+    Announce(Surface, SpokenPutBack(letter));
     ShowKeyCursor(true);
     AnnounceKeyCursor();
 }

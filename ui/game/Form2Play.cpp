@@ -13,6 +13,7 @@
 #include "ui/Form8.h"
 #include "ui/Palette.h"
 #include "ui/game/Form2.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -29,6 +30,7 @@ void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, floa
     gg.DragIndex = static_cast<std::int16_t>(p);
     if (p <= static_cast<int>(gg.RemainingLetters.size()) && gg.RemainingLetters[p - 1] == ' ') {
         s().sound.Beep();
+        Announce(Surface, SpokenBlankPoolBox(p, gg.PoolLength));
         gg.DragIndex = 0;
         return;
     }
@@ -62,6 +64,7 @@ void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, floa
     Picture2->show();
     Picture2->raise();
     PlaySoundEffect(gg, s().sound, "LASER");
+    Announce(Surface, SpokenPickUp(gg.LetterPool[p - 1], p, gg.PoolLength));
 }
 
 void Form2::Form_MouseMove(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
@@ -99,6 +102,7 @@ void Form2::Form_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float x, float 
     if (b != ' ' || n == ' ') {
         s().sound.Beep();
         HideTile();
+        Announce(Surface, n == ' ' ? SpokenSeparator(r, k) : SpokenOccupied(r, k));
         if (n == ' ') {
             PlaySoundEffect(gg, s().sound, "Dindin");
             ShowMessage(
@@ -124,6 +128,7 @@ void Form2::Form_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float x, float 
     Surface->Outline(pool.X - 6, pool.Y - 61, pool.X + 22, pool.Y - 19, QBColor(1));
 
     if (L != n) {
+        Announce(Surface, SpokenDrop(L, r, k, false, 0));
         gg.BoardState = static_cast<std::int16_t>(static_cast<unsigned char>(n));
         Indietro_Click();
         // The window is closing: nothing of it is touched again.
@@ -131,8 +136,10 @@ void Form2::Form_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float x, float 
         return;
     }
 
+    const std::int32_t before = gg.Score;
     gg.Score = ScoreForCorrectLetter(gg.Score, gg.HelpPercent);
     UpdateScoreLabel();
+    Announce(Surface, SpokenDrop(L, r, k, true, gg.Score - before));
     HideTile();
 
     const bool complete = BoardComplete(gg);
