@@ -165,21 +165,6 @@ bool IsOverNameBox(const GameGlobals& g, float x, float y, float x0) {
     return column >= 1 && column <= static_cast<int>(g.BoardNames[row].size());
 }
 
-std::int32_t ScoreForCorrectLetter(std::int32_t score, std::int16_t& helpPercent) {
-    if (helpPercent == 0)
-        helpPercent = 1;
-    // The sum is rounded, not the share: 101 + 187.5 gives 288.
-    return Clamped<std::int32_t>(RoundHalfEven(score + 3000.0 / helpPercent));
-}
-
-std::int32_t ScoreWithTimeBonus(std::int32_t score, double elapsedSeconds, int poolCharacters) {
-    if (poolCharacters <= 0)
-        return score;
-    // Within the first second the clock still shows 0: count it as 1.
-    const double elapsed = elapsedSeconds < 1 ? 1.0 : elapsedSeconds;
-    return Clamped<std::int32_t>(std::floor(score + 1000.0 / (elapsed / poolCharacters)));
-}
-
 std::string ScoreCaption(std::int32_t score) {
     return "Punti:" + NumberText(score);
 }
@@ -195,14 +180,6 @@ double ElapsedSince(double startTime, double timeOfDay) {
     if (elapsed < 0)
         elapsed += 86400;
     return elapsed;
-}
-
-bool BoardComplete(const GameGlobals& g) {
-    const int last = std::min<int>(g.NameCount, BoardTableSize - 1);
-    for (int i = 0; i <= last; ++i)
-        if (g.BoxLetters[i] != g.BoardNames[i])
-            return false;
-    return true;
 }
 
 } // namespace velmora

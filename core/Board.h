@@ -1,6 +1,7 @@
 #pragma once
-// Composition of a board (names, help letters, pool order), its geometry
-// and the scoring rules. Pixels of the game window's client area.
+// Composition of a board (names, help letters, pool order) and its
+// geometry, in pixels of the game window's client area. The rules of play
+// and the scoring are core/PlayBoard.h's.
 
 #include <cstdint>
 #include <string>
@@ -46,13 +47,6 @@ bool IsOverNameBox(const GameGlobals& g, float x, float y, float x0);
 int DropRowAt(float y);
 int DropColumnAt(float x, float x0);
 
-// Score after a correct letter; a HelpPercent of 0 is stored back as 1.
-std::int32_t ScoreForCorrectLetter(std::int32_t score, std::int16_t& helpPercent);
-
-// Score after a completed board. A board finished before the clock counted
-// a second counts as one second.
-std::int32_t ScoreWithTimeBonus(std::int32_t score, double elapsedSeconds, int poolCharacters);
-
 // The score label's caption: "Punti:" and the score with a leading blank.
 std::string ScoreCaption(std::int32_t score);
 
@@ -61,8 +55,5 @@ std::string ClockCaption(double elapsedSeconds);
 
 // Whole seconds since startTime; a board played across midnight counts on.
 double ElapsedSince(double startTime, double timeOfDay);
-
-// True when every row 0 to NameCount holds its whole name.
-bool BoardComplete(const GameGlobals& g);
 
 } // namespace velmora

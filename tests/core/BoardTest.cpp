@@ -7,6 +7,7 @@
 
 #include "core/Board.h"
 #include "core/GameGlobals.h"
+#include "core/PlayBoard.h"
 #include "core/WordList.h"
 #include "support/CoreDoubles.h"
 

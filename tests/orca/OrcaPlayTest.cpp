@@ -14,6 +14,7 @@
 
 #include "app/QtText.h"
 #include "core/Board.h"
+#include "core/PlayBoard.h"
 #include "support/UiHarness.h"
 #include "ui/Form1.h"
 #include "ui/Form4.h"

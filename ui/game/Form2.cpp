@@ -23,7 +23,7 @@ const QColor LetterColour(1, 0, 0);
 
 } // namespace
 
-Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2") {
+Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2"), Play(g()) {
     const Twips& t = twips();
     MenuBar = new QMenuBar(this);
     MenuBar->setNativeMenuBar(false);
@@ -164,8 +164,12 @@ void Form2::DrawBoxLetter(int X, int Y, char letter) {
 }
 
 void Form2::UpdateScoreLabel() {
-    Label3->setText(ToQt(ScoreCaption(g().Score)));
-    AnnounceName(Label3, SpokenScore(g().Score));
+    UpdateScoreLabel(g().Score);
+}
+
+void Form2::UpdateScoreLabel(std::int32_t score) {
+    Label3->setText(ToQt(ScoreCaption(score)));
+    AnnounceName(Label3, SpokenScore(score));
 }
 
 void Form2::LayoutBoard() {

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "core/PlayBoard.h"
 #include "core/WordList.h"
 #include "ui/Accessibility.h"
 #include "ui/DrawingSurface.h"
@@ -34,10 +35,14 @@ public:
     // Board setup (Form2.cpp).
     void LayoutBoard();
 
-    // Letter play (Form2Play.cpp).
+    // Letter play (Form2Play.cpp): the mouse's pixels turned into boxes for
+    // the play model, whose answers the window shows.
     void Form_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void Form_MouseMove(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void Form_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    // The rules of the board in play, driven by the mouse, the keys and the
+    // help buttons alike.
+    PlayBoard Play;
 
     // Help buttons and the hidden list of names (Form2Help.cpp).
     void Image1_MouseDown(int index);
@@ -124,6 +129,7 @@ public:
     // Draws a letter centred in the box of anchor (X, Y), in the window's font.
     void DrawBoxLetter(int X, int Y, char letter);
     void UpdateScoreLabel();
+    void UpdateScoreLabel(std::int32_t score);
 
 protected:
     void ShowWindow() override;
@@ -135,6 +141,14 @@ protected:
 
 private:
     void HideTile();
+    // What a pick-up or a drop answered: the tile, the boxes, the sounds,
+    // the messages, the next board.
+    void ShowPickUp(const PlayAnswer& answer);
+    void ShowDrop(const PlayAnswer& answer);
+    // The tile under the pointer at (x, y) while a letter is held.
+    void FollowWithTile(float x, float y);
+    // Every drag ends so: the tile hidden and parked, the arrow pointer.
+    void EndDrag();
     void SetUpKeyboard();
     bool KeysFilter(QObject* watched, QEvent* event);
     void KeyCursorNewBoard();

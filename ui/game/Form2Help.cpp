@@ -87,10 +87,10 @@ void Form2::Image1_MouseUp(int index) {
     Image1Showing[index] = false;
 }
 
-void Form2::Image1_Click(int) {
+void Form2::Image1_Click(int index) {
     if (!isEnabled())
         return;
-    g().Score = g().Score > 100 ? g().Score - 100 : 0;
+    Play.PressHelp(index);
     UpdateScoreLabel();
 }
 

@@ -1,13 +1,13 @@
 // Keyboard play on the game window. A cursor moves over the pool boxes and,
-// while a letter is held, over the name boxes; Space or Enter acts on the
-// box under it by calling the mouse handlers with that box's centre, so the
-// rules of picking up and dropping live only there. The cursor is a frame
-// painted in the gaps around its box, over none of the board's own pixels.
+// while a letter is held, over the name boxes; Space or Enter hands the box
+// under it to the play model (core/PlayBoard.h) and shows the answer as the
+// mouse's press and release do, so the rules live only there. The cursor is
+// a frame painted in the gaps around its box, over none of the board's own
+// pixels.
 // H followed by a row's number shows that row's help picture until the next
 // key.
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 #include "core/Board.h"
 #include "core/GameGlobals.h"
@@ -152,7 +152,7 @@ void Form2::MoveKeyCursor(int key) {
         Keys.Row = r;
         Keys.Column = k;
         const QPointF c = NameBoxCentre(r, k);
-        Form_MouseMove(Qt::NoButton, Qt::NoModifier, static_cast<float>(c.x()), static_cast<float>(c.y()));
+        FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
     }
     ShowKeyCursor(true);
     AnnounceKeyCursor();
@@ -196,23 +196,20 @@ void Form2::ActOnKeyCursor() {
     AnnouncementHold hold;
     GameGlobals& gg = g();
     if (!Keys.Holding) {
-        const QPointF c = PoolBoxCentre(Keys.Pool);
-        Form_MouseDown(Qt::LeftButton, Qt::NoModifier, static_cast<float>(c.x()), static_cast<float>(c.y()));
-        if (gg.DragIndex == 0)
+        ShowPickUp(Play.PickUp(Keys.Pool));
+        if (Play.Held() == 0)
             return;
         Keys.Holding = true;
         PlaceNameCursorOnFreeBox();
         const QPointF n = NameBoxCentre(Keys.Row, Keys.Column);
-        Form_MouseMove(Qt::NoButton, Qt::NoModifier, static_cast<float>(n.x()), static_cast<float>(n.y()));
+        FollowWithTile(static_cast<float>(n.x()), static_cast<float>(n.y()));
     } else {
         const int row = Keys.Row;
         const QPointF c = NameBoxCentre(Keys.Row, Keys.Column);
-        const auto x = static_cast<float>(c.x());
-        const auto y = static_cast<float>(c.y());
-        Form_MouseMove(Qt::NoButton, Qt::NoModifier, x, y);
+        FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
         Keys.Holding = false;
         const std::string before = gg.LetterPool;
-        Form_MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
+        ShowDrop(Play.Drop(Keys.Row, Keys.Column));
         // A wrong letter has closed the window: nothing of it is touched.
         if (IsUnloading())
             return;
@@ -226,16 +223,14 @@ void Form2::ActOnKeyCursor() {
 }
 
 void Form2::PutBackHeldLetter() {
-    AnnouncementHold hold;
     // As a release outside the names area: over the pool box it came from.
     const QPointF c = PoolBoxCentre(Keys.Pool);
-    const auto x = static_cast<float>(c.x());
-    const auto y = static_cast<float>(c.y());
+    AnnouncementHold hold;
     Keys.Holding = false;
-    const char letter = g().LetterPool[Keys.Pool - 1];
-    Form_MouseMove(Qt::NoButton, Qt::NoModifier, x, y);
-    Form_MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
-    Announce(Surface, SpokenPutBack(letter));
+    FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
+    if (const PlayAnswer back = Play.PutBack(); back.Outcome == PlayOutcome::PutBack)
+        Announce(Surface, SpokenPutBack(back.Letter));
+    EndDrag();
     ShowKeyCursor(true);
     AnnounceKeyCursor();
 }

@@ -1,5 +1,6 @@
-// Letter play on the game window: picking up, dragging, the drop check, the
-// end of the game.
+// Letter play by mouse on the game window: a press and a release turned into
+// a pool box and a name box for the play model (core/PlayBoard.h), and its
+// answer drawn, sounded and told; the floating tile; the end of the game.
 
 #include <QPainter>
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "app/QtText.h"
 #include "core/Board.h"
 #include "core/GameGlobals.h"
+#include "core/PlayBoard.h"
 #include "core/Text.h"
 #include "ui/AppContext.h"
 #include "ui/Form4.h"
@@ -18,25 +20,24 @@
 namespace velmora {
 
 void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
-    GameGlobals& gg = g();
     if (!(x < 270 && y > 128)) {
         // Over a name box nothing is picked up: the no-drop pointer shows
         // until the release. Right of the ninth column nothing happens.
-        if (IsOverNameBox(gg, x, y, NamesAreaLeft() + 44))
+        if (IsOverNameBox(g(), x, y, NamesAreaLeft() + 44))
             Surface->setCursor(Qt::ForbiddenCursor);
         return;
     }
-    const int p = PoolBoxAt(x, y);
-    gg.DragIndex = static_cast<std::int16_t>(p);
-    if (p <= static_cast<int>(gg.RemainingLetters.size()) && gg.RemainingLetters[p - 1] == ' ') {
+    ShowPickUp(Play.PickUp(PoolBoxAt(x, y)));
+}
+
+void Form2::ShowPickUp(const PlayAnswer& answer) {
+    if (answer.Outcome == PlayOutcome::BlankOrUsedBox) {
         s().sound.Beep();
-        Announce(Surface, SpokenBlankPoolBox(p, gg.PoolLength));
-        gg.DragIndex = 0;
+        Announce(Surface, SpokenBlankPoolBox(answer.Pool, g().PoolLength));
         return;
     }
-    if (p > static_cast<int>(gg.LetterPool.size())) {
+    if (answer.Outcome != PlayOutcome::PickedUp) {
         HideTile();
-        gg.DragIndex = 0;
         return;
     }
     Surface->setCursor(Qt::CrossCursor);
@@ -55,7 +56,7 @@ void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, floa
     }
     painter.setFont(Picture2->font());
     painter.setPen(QColor(192, 0, 0));
-    const QString letter = ToQt(std::string(1, gg.LetterPool[p - 1]));
+    const QString letter = ToQt(std::string(1, answer.Letter));
     const QFontMetrics fm(Picture2->font());
     painter.drawText((Picture2->width() - fm.horizontalAdvance(letter)) / 2,
                      (Picture2->height() - fm.height()) / 2 + fm.ascent(), letter);
@@ -63,101 +64,100 @@ void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, floa
     Picture2->setPixmap(tile);
     Picture2->show();
     Picture2->raise();
-    PlaySoundEffect(gg, s().sound, "LASER");
-    Announce(Surface, SpokenPickUp(gg.LetterPool[p - 1], p, gg.PoolLength));
+    PlaySoundEffect(g(), s().sound, "LASER");
+    Announce(Surface, SpokenPickUp(answer.Letter, answer.Pool, g().PoolLength));
 }
 
 void Form2::Form_MouseMove(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
+    FollowWithTile(x, y);
+}
+
+void Form2::FollowWithTile(float x, float y) {
     ctx_.SetDefaultPointer();
-    if (g().DragIndex != 0)
+    if (Play.Held() != 0)
         Picture2->move(static_cast<int>(x - 15), static_cast<int>(y - 25));
     else
         HideTile();
 }
 
 void Form2::Form_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
-    GameGlobals& gg = g();
-    auto finish = [&] {
-        HideTile();
-        Picture2->move(TileParkLeft, TileParkTop);
-        Surface->setCursor(Qt::ArrowCursor);
-        gg.DragIndex = 0;
-    };
-    if (gg.DragIndex == 0)
-        return finish();
     const float x0 = NamesAreaLeft() + 44;
-    if (!(x > x0 && y > 78))
-        return finish();
-    const int r = DropRowAt(y);
-    gg.DropRow = static_cast<std::int16_t>(r);
-    if (r > gg.NameCount)
-        return finish();
-    const int k = DropColumnAt(x, x0);
-    gg.DropColumn = static_cast<std::int16_t>(k);
-    if (k > static_cast<int>(gg.BoardNames[r].size()) || k < 1)
-        return finish();
+    if (!(x > x0 && y > 78)) {
+        Play.PutBack();
+        return EndDrag();
+    }
+    ShowDrop(Play.Drop(DropRowAt(y), DropColumnAt(x, x0)));
+}
 
-    const char b = gg.BoxLetters[r][k - 1];
-    const char n = gg.BoardNames[r][k - 1];
-    if (b != ' ' || n == ' ') {
+void Form2::EndDrag() {
+    HideTile();
+    Picture2->move(TileParkLeft, TileParkTop);
+    Surface->setCursor(Qt::ArrowCursor);
+}
+
+void Form2::ShowDrop(const PlayAnswer& answer) {
+    GameGlobals& gg = g();
+    switch (answer.Outcome) {
+    case PlayOutcome::Occupied:
+    case PlayOutcome::Separator:
         s().sound.Beep();
         HideTile();
-        Announce(Surface, n == ' ' ? SpokenSeparator(r, k) : SpokenOccupied(r, k));
-        if (n == ' ') {
+        Announce(Surface, answer.Outcome == PlayOutcome::Separator ? SpokenSeparator(answer.Row, answer.Box)
+                                                                   : SpokenOccupied(answer.Row, answer.Box));
+        if (answer.Outcome == PlayOutcome::Separator) {
             PlaySoundEffect(gg, s().sound, "Dindin");
             ShowMessage(
                 ctx_, "OOPS!", "spazio separatore!",
                 "Attento, in quella posizione non va messa nessuna lettera, deve rimanere uno spazio.");
         }
-        return finish();
+        return EndDrag();
+    case PlayOutcome::Placed:
+    case PlayOutcome::BoardComplete:
+    case PlayOutcome::Wrong:
+        Announce(Surface, SpokenDrop(answer.Letter, answer.Row, answer.Box,
+                                     answer.Outcome != PlayOutcome::Wrong, answer.Points));
+        if (answer.Outcome == PlayOutcome::BoardComplete)
+            Announce(Surface, SpokenBoardComplete(answer.Bonus));
+        break;
+    default:
+        return EndDrag();
     }
 
-    const int p = gg.DragIndex;
-    const char L = gg.LetterPool[p - 1];
-    const Anchor box = NameBoxAnchor(NamesAreaX0(static_cast<int>(NamesAreaLeft())), r, k);
+    // The letter in its box, right or wrong, and its pool box emptied.
+    const Anchor box = NameBoxAnchor(NamesAreaX0(static_cast<int>(NamesAreaLeft())), answer.Row, answer.Box);
     const int X = box.X;
     const int Y = box.Y;
     Surface->Outline(X - 5, Y - 18, X + 20, Y - 16, QBColor(4));
     Surface->FillBox(X - 5, Y - 60, X + 21, Y - 20, QBColor(11));
     Surface->Outline(X - 6, Y - 61, X + 22, Y - 19, QBColor(5));
-    DrawBoxLetter(X, Y, L);
-    gg.RemainingLetters[p - 1] = ' ';
-    gg.BoxLetters[r][k - 1] = L;
-    const Anchor pool = PoolBoxAnchor(p);
+    DrawBoxLetter(X, Y, answer.Letter);
+    const Anchor pool = PoolBoxAnchor(answer.Pool);
     Surface->FillBox(pool.X - 5, pool.Y - 60, pool.X + 21, pool.Y - 20, QBColor(14));
     Surface->Outline(pool.X - 6, pool.Y - 61, pool.X + 22, pool.Y - 19, QBColor(1));
 
-    if (L != n) {
-        Announce(Surface, SpokenDrop(L, r, k, false, 0));
-        gg.BoardState = static_cast<std::int16_t>(static_cast<unsigned char>(n));
-        Indietro_Click();
+    if (answer.Outcome == PlayOutcome::Wrong) {
         // The window is closing: nothing of it is touched again.
-        gg.DragIndex = 0;
+        Indietro_Click();
         return;
     }
 
-    const std::int32_t before = gg.Score;
-    gg.Score = ScoreForCorrectLetter(gg.Score, gg.HelpPercent);
-    UpdateScoreLabel();
-    Announce(Surface, SpokenDrop(L, r, k, true, gg.Score - before));
+    UpdateScoreLabel(answer.Score - answer.Bonus);
     HideTile();
-
-    const bool complete = BoardComplete(gg);
     PlaySoundEffect(gg, s().sound, "SOUND2");
-    if (complete) {
+    if (answer.Outcome == PlayOutcome::BoardComplete) {
         PlaySoundEffect(gg, s().sound, "0" + std::to_string(gg.GenreIndex));
         HideTile();
         Surface->setCursor(Qt::ArrowCursor);
-        gg.Score = ScoreWithTimeBonus(gg.Score, gg.ElapsedSeconds, static_cast<int>(gg.LetterPool.size()));
-        UpdateScoreLabel();
+        UpdateScoreLabel(answer.Score);
         Text1->hide();
         ShowMessage(ctx_, "BENE!", "Complimenti vivissimi.",
-                    "Hai indovinato tutto bene! ed hai raggiunto " + std::to_string(gg.Score) + " punti.");
+                    "Hai indovinato tutto bene! ed hai raggiunto " + std::to_string(answer.Score) +
+                        " punti.");
         gg.BoardState = -1;
         LayoutBoard();
         gg.BoardState = 0;
     }
-    finish();
+    EndDrag();
 }
 
 void Form2::Form_Unload() {

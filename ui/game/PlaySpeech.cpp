@@ -34,6 +34,10 @@ QString SpokenDrop(char letter, int row, int box, bool right, int points) {
     return right ? where + QString(": giusta, %1 punti").arg(points) : where + ": sbagliata";
 }
 
+QString SpokenBoardComplete(int bonus) {
+    return QString("Tabellone completo: %1 punti di premio per il tempo").arg(bonus);
+}
+
 QString SpokenOccupied(int row, int box) {
     return "Casella occupata, " + Place(row, box) + ": la lettera resta da sistemare";
 }

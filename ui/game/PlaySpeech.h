@@ -14,6 +14,7 @@ QString SpokenBlankPoolBox(int pool, int poolLength);
 QString SpokenPutBack(char letter);
 // "A nel nome 2, casella 3: giusta, 77 punti" or "...: sbagliata".
 QString SpokenDrop(char letter, int row, int box, bool right, int points);
+QString SpokenBoardComplete(int bonus);
 QString SpokenOccupied(int row, int box);
 QString SpokenSeparator(int row, int box);
 // "Dragon Ball, nuovo tabellone: 2 nomi, 9 lettere da sistemare".
