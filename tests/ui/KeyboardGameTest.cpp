@@ -451,13 +451,20 @@ TEST_F(Keyboard, CursorFrameLiesOnlyInTheGapsAndAMousePressHidesIt) {
     auto checkFrame = [&](const QRect& box, const char* where) {
         const QRegion frame = s.Overlay();
         ASSERT_FALSE(frame.isEmpty()) << where;
-        EXPECT_TRUE(frame.intersected(boxes).isEmpty()) << where;
-        // Around the box: wider than a one-pixel border, above and below it.
-        EXPECT_EQ(frame.boundingRect().top(), box.top() - 3) << where;
-        EXPECT_TRUE(frame.contains(QPoint(box.center().x(), box.top() - 2))) << where;
-        EXPECT_TRUE(frame.contains(QPoint(box.center().x(), box.top() - 1))) << where;
+        // Only the framed box's own one-pixel outline is covered: no other
+        // box, and none of its fill, letter or bar.
+        const QRegion outline = QRegion(box).subtracted(box.adjusted(1, 1, -1, -1));
+        EXPECT_TRUE(frame.intersected(boxes.subtracted(outline)).isEmpty()) << where;
+        // Two pixels on every side: the outline and the gap beyond it.
+        EXPECT_EQ(frame.boundingRect(), box.adjusted(-1, -1, 1, 1)) << where;
+        const QPoint c = box.center();
+        for (const QPoint at :
+             {QPoint(c.x(), box.top() - 1), QPoint(c.x(), box.top()), QPoint(c.x(), box.bottom()),
+              QPoint(c.x(), box.bottom() + 1), QPoint(box.left() - 1, c.y()), QPoint(box.left(), c.y()),
+              QPoint(box.right(), c.y()), QPoint(box.right() + 1, c.y())})
+            EXPECT_TRUE(frame.contains(at)) << where << " " << at.x() << "," << at.y();
         const QImage now = s.Canvas();
-        const QColor colour = now.pixelColor(box.center().x(), box.top() - 2);
+        const QColor colour = now.pixelColor(c.x(), box.top() - 1);
         EXPECT_EQ(std::count(boardColours.begin(), boardColours.end(), colour), 0) << where;
         // Every pixel outside the frame is as the board drew it.
         for (int y = 0; y < 400; ++y)
@@ -485,7 +492,8 @@ TEST_F(Keyboard, CursorFrameLiesOnlyInTheGapsAndAMousePressHidesIt) {
     Press(Qt::Key_Space);
     ASSERT_TRUE(f->Keys.Holding);
     const Anchor n = NameBoxAnchor(x0, f->Keys.Row, f->Keys.Column);
-    checkFrame(QRect(QPoint(n.X - 6, n.Y - 61), QPoint(n.X + 22, n.Y - 19)), "name box");
+    // The box with its bar, and the row beneath the bar.
+    checkFrame(QRect(QPoint(n.X - 6, n.Y - 61), QPoint(n.X + 22, n.Y - 15)), "name box");
     EXPECT_TRUE(s.Overlay().contains(QPoint(n.X + 8, n.Y - 15))); // below the bar
     Press(Qt::Key_Escape);
 

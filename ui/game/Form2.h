@@ -153,6 +153,8 @@ private:
     bool KeysFilter(QObject* watched, QEvent* event);
     void KeyCursorNewBoard();
     void ShowKeyCursor(bool shown);
+    // The pixels of the cursor's frame drawn light: those beside a dark colour.
+    QRegion LightCursorPixels(const QRegion& frame) const;
     void HideKeyCursor();
     void MoveKeyCursor(int key);
     void AnnounceKeyCursor();

@@ -80,24 +80,51 @@ void Form2::HideKeyCursor() {
 void Form2::ShowKeyCursor(bool shown) {
     Keys.Shown = shown;
     const GameGlobals& gg = g();
-    QRect inner;
+    // The box's outline, a name box's bar below it included.
+    QRect box;
     if (shown && Keys.Holding && Keys.Row <= gg.NameCount && Keys.Column <= Length(gg.BoardNames[Keys.Row]))
-        inner = NameBoxRect(Keys.Row, Keys.Column);
+        box = NameBoxRect(Keys.Row, Keys.Column).adjusted(0, 0, 0, 1);
     else if (shown && !Keys.Holding && Keys.Pool <= gg.PoolLength)
-        inner = PoolBoxRect(Keys.Pool);
-    if (inner.isNull()) {
-        Surface->SetOverlay(QRegion(), KeyFocusColour);
+        box = PoolBoxRect(Keys.Pool);
+    if (box.isNull()) {
+        Surface->SetOverlay(QRegion(), CursorDark);
         return;
     }
-    // The frame lies in the gaps: every box of the board keeps its pixels.
-    const int t = KeyFocusThickness;
-    QRegion frame = QRegion(inner.adjusted(-t, -t, t, t)).subtracted(inner);
+    // On every side the box's own outline and the gap beyond it; its fill,
+    // letter and bar keep their pixels, and so does every other box.
+    const QRect keep = box.adjusted(1, 1, -1, -1);
+    const int beyond = CursorThickness - 1;
+    QRegion frame = QRegion(box.adjusted(-beyond, -beyond, beyond, beyond)).subtracted(keep);
     for (int p = 1; p <= gg.PoolLength; ++p)
-        frame -= PoolBoxRect(p);
+        if (Keys.Holding || p != Keys.Pool)
+            frame -= PoolBoxRect(p);
     for (int r = 1; r <= gg.NameCount; ++r)
         for (int k = 1; k <= Length(gg.BoardNames[r]); ++k)
-            frame -= NameBoxRect(r, k);
-    Surface->SetOverlay(frame, KeyFocusColour);
+            if (!Keys.Holding || r != Keys.Row || k != Keys.Column)
+                frame -= NameBoxRect(r, k);
+    Surface->SetOverlay(frame, CursorDark, LightCursorPixels(frame), CursorLight);
+}
+
+QRegion Form2::LightCursorPixels(const QRegion& frame) const {
+    const QRect area = frame.boundingRect().adjusted(-1, -1, 1, 1);
+    const QImage under = Surface->Part(area);
+    QRegion light;
+    for (const QRect& r : frame)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                double dark = 21, bright = 21; // the least contrast of each with a neighbour
+                for (const QPoint n :
+                     {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)}) {
+                    if (frame.contains(n))
+                        continue;
+                    const QColor beside = under.pixelColor(n - area.topLeft());
+                    dark = std::min(dark, ContrastRatio(CursorDark, beside));
+                    bright = std::min(bright, ContrastRatio(CursorLight, beside));
+                }
+                if (bright > dark)
+                    light += QRect(x, y, 1, 1);
+            }
+    return light;
 }
 
 void Form2::MoveKeyCursor(int key) {
