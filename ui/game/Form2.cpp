@@ -112,6 +112,7 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2"), Play(g()) {
 
     BuildMenus();
     SetUpKeyboard();
+    SetUpTouch();
 }
 
 void Form2::ShowWindow() {
@@ -276,7 +277,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     // A disabled game window (the about window is open) takes no input.
     if (!isEnabled())
         return FormWindow::eventFilter(watched, event);
-    if (KeysFilter(watched, event))
+    if (KeysFilter(watched, event) || TouchFilter(watched, event))
         return true;
     const QEvent::Type type = event->type();
     if (watched == Picture1 && type == QEvent::MouseButtonPress) {

@@ -147,6 +147,8 @@ private:
     void ShowDrop(const PlayAnswer& answer);
     // The tile under the pointer at (x, y) while a letter is held.
     void FollowWithTile(float x, float y);
+    // A release at (x, y): a drop on the name box there, or the letter put back.
+    void DropAt(float x, float y);
     // Every drag ends so: the tile hidden and parked, the arrow pointer.
     void EndDrag();
     void SetUpKeyboard();
@@ -161,6 +163,13 @@ private:
     void PlaceNameCursorOnFreeBox();
     void ActOnKeyCursor();
     void PutBackHeldLetter();
+    // A letter held and a help picture shown by keys go back; the cursor hides.
+    void TakeOverFromKeys();
+    // A finger on the board (Form2Touch.cpp): the first touch plays as the
+    // mouse does; others while it is down are ignored.
+    void SetUpTouch();
+    bool TouchFilter(QObject* watched, QEvent* event);
+    int touchPoint_ = -1; // the id of the finger that plays, -1 for none
     void PutBackKeyHelp();
     bool mouseHeld_ = false; // a mouse button pressed on the board
     KeyRepeats keyRepeats_;

@@ -262,6 +262,13 @@ void Form2::PutBackHeldLetter() {
     AnnounceKeyCursor();
 }
 
+void Form2::TakeOverFromKeys() {
+    PutBackKeyHelp();
+    if (Keys.Holding)
+        PutBackHeldLetter();
+    HideKeyCursor();
+}
+
 void Form2::PutBackKeyHelp() {
     const int i = std::exchange(Keys.HelpShowing, 0);
     if (i != 0)
@@ -335,11 +342,9 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // The mouse takes over: the cursor goes, a letter held by keys is
-        // the mouse's now, a help picture shown by keys goes back.
-        PutBackKeyHelp();
-        HideKeyCursor();
-        Keys.Holding = false;
+        // The mouse takes over: a letter held by keys goes back to its box
+        // first, a help picture shown by keys goes back, the cursor goes.
+        TakeOverFromKeys();
         mouseHeld_ = watched == Surface;
         return false;
     case QEvent::MouseButtonRelease:

@@ -81,6 +81,10 @@ void Form2::FollowWithTile(float x, float y) {
 }
 
 void Form2::Form_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
+    DropAt(x, y);
+}
+
+void Form2::DropAt(float x, float y) {
     const float x0 = NamesAreaLeft() + 44;
     if (!(x > x0 && y > 78)) {
         Play.PutBack();
