@@ -191,12 +191,10 @@ Form4::Form4(AppContext& ctx) : FormWindow(ctx, "Form4") {
 
     // The two links by keys too: Tab reaches them, Enter or Space follows
     // them, and a frame shows which has the focus.
-    for (QLabel* link : {Label2, Label7})
-        link->setFocusPolicy(Qt::TabFocus);
-    LinkFocus = new FocusFrame(this, DialogFocusColour, DialogFocusThickness);
-    LinkFocus->Watch(Label2);
-    LinkFocus->Watch(Label7);
-    LinkFocus->Watch(Command1);
+    FollowByKeys(Label2, [this] { Label2_Click(); });
+    FollowByKeys(Label7, [this] { Label7_Click(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{List1, Command1, Text2, Text1})
+        MarkFocus(w);
     QWidget::setTabOrder(Label2, List1);
     QWidget::setTabOrder(List1, Command1);
     QWidget::setTabOrder(Command1, Text2);
@@ -321,21 +319,6 @@ bool Form4::eventFilter(QObject* watched, QEvent* event) {
             Text1_MouseMove();
         else if (watched == Text2)
             Text2_MouseMove();
-        return false;
-    }
-    if (type == QEvent::KeyPress && (watched == Label2 || watched == Label7)) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        const int key = k->key();
-        const bool follow = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-        if (follow && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (!k->isAutoRepeat()) {
-                if (watched == Label2)
-                    Label2_Click();
-                else
-                    Label7_Click();
-            }
-            return true;
-        }
         return false;
     }
     if (type == QEvent::MouseButtonRelease && (watched == Label2 || watched == Label7)) {

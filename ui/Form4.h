@@ -12,8 +12,6 @@
 
 namespace velmora {
 
-class FocusFrame;
-
 class Form4 : public FormWindow {
     Q_OBJECT
 public:
@@ -44,8 +42,6 @@ public:
     QLabel* Label6;
     QLineEdit* Text1;
     QLabel* Label7;
-    // Shows which of the links and the button has the keyboard's focus.
-    FocusFrame* LinkFocus = nullptr;
     // Shown in Label5's place when the records file could not be read or the
     // result could not be saved; hidden otherwise.
     QLabel* Notice;

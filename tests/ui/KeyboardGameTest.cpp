@@ -594,8 +594,16 @@ TEST_F(Keyboard, TabGoesFromTheBoardToTheDescriptionAndBack) {
         Key(from, QEvent::KeyPress, Qt::Key_Tab);
         Key(from, QEvent::KeyRelease, Qt::Key_Tab);
     };
+    // Through the help button of each row shown, the description, the
+    // logo's link, and back.
+    for (int i = 1; i <= h.G.NameCount; ++i) {
+        tab();
+        EXPECT_EQ(QApplication::focusWidget(), f->Image1[i]);
+    }
     tab();
     EXPECT_EQ(QApplication::focusWidget(), f->Text1);
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), f->Picture3);
     tab();
     EXPECT_EQ(QApplication::focusWidget(), f->Surface);
 }

@@ -50,7 +50,7 @@ TEST(KeyboardStart, TabGoesThroughTheGenresInReadingOrderWithAFrame) {
     Form1& f = ctx.form1();
     ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f.Text1; }));
     std::vector<QWidget*> expected(f.pittura.begin(), f.pittura.end());
-    expected.insert(expected.end(), {f.Command2, f.Command3, f.Command1, f.Text1});
+    expected.insert(expected.end(), {f.Command2, f.Command3, f.Command1, f.Picture2, f.Text1});
     h.SoundDouble.Played.clear();
     for (std::size_t i = 0; i < expected.size(); ++i) {
         Press(Qt::Key_Tab);
@@ -76,7 +76,8 @@ TEST(KeyboardStart, TabGoesThroughTheGenresInReadingOrderWithAFrame) {
     // The hover effects followed the focus: a sound for each genre but the
     // first, whose picture was already behind.
     EXPECT_EQ(h.SoundDouble.Played, (std::vector<std::string>{"01", "02", "03", "04", "05"}));
-    // Backwards too.
+    // Backwards too, past the banner's link.
+    Key(QEvent::KeyPress, Qt::Key_Backtab);
     Key(QEvent::KeyPress, Qt::Key_Backtab);
     Key(QEvent::KeyPress, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), f.Command3);

@@ -298,6 +298,10 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i < 25; ++i) {
         if (watched != Image1[i])
             continue;
+        // A help picture shown by keys goes back at the next key, or as
+        // the focus leaves its button.
+        if ((type == QEvent::KeyPress || type == QEvent::FocusOut) && Keys.HelpShowing == i)
+            PutBackKeyHelp();
         // The second press of a double click is a press like any other.
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             Image1_MouseDown(i);

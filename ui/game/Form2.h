@@ -165,6 +165,10 @@ private:
     void PutBackHeldLetter();
     // A letter held and a help picture shown by keys go back; the cursor hides.
     void TakeOverFromKeys();
+    // Row's help picture and cost, as a press on its button, until the next
+    // key; a beep for a row without a button shown.
+    void ShowHelpByKeys(int row);
+    static constexpr int TemplateHelpButton = 24;
     // A finger on the board (Form2Touch.cpp): the first touch plays as the
     // mouse does; others while it is down are ignored.
     void SetUpTouch();

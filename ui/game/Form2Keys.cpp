@@ -13,6 +13,7 @@
 #include "core/GameGlobals.h"
 #include "ui/Accessibility.h"
 #include "ui/AppContext.h"
+#include "ui/FocusFrame.h"
 #include "ui/HeldKey.h"
 #include "ui/Palette.h"
 #include "ui/game/Form2.h"
@@ -42,6 +43,24 @@ void Form2::SetUpKeyboard() {
     Surface->setFocus();
     // Tab leaves the description box too, as it reaches it.
     Text1->setTabChangesFocus(true);
+    // Tab goes from the board to the help buttons of the rows shown (Enter
+    // or Space shows one's picture until the next key), the description
+    // and the logo's link.
+    QWidget* last = Surface;
+    for (int i = 1; i < TemplateHelpButton; ++i) {
+        FollowByKeys(Image1[i], [this, i] {
+            if (Keys.HelpShowing == i)
+                PutBackKeyHelp();
+            else
+                ShowHelpByKeys(i);
+        });
+        QWidget::setTabOrder(last, Image1[i]);
+        last = Image1[i];
+    }
+    MarkFocus(Text1);
+    QWidget::setTabOrder(last, Text1);
+    FollowByKeys(Picture3, [this] { Picture3_Click(); });
+    QWidget::setTabOrder(Text1, Picture3);
 }
 
 QRect Form2::PoolBoxRect(int p) {
@@ -262,6 +281,17 @@ void Form2::PutBackHeldLetter() {
     AnnounceKeyCursor();
 }
 
+void Form2::ShowHelpByKeys(int row) {
+    if (row <= g().NameCount && Image1[row]->isVisible()) {
+        // The picture and the cost of a press on that row's button.
+        Image1_MouseDown(row);
+        Image1_Click(row);
+        Keys.HelpShowing = row;
+    } else {
+        s().sound.Beep();
+    }
+}
+
 void Form2::TakeOverFromKeys() {
     PutBackKeyHelp();
     if (Keys.Holding)
@@ -289,14 +319,7 @@ bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) 
     }
     if (std::exchange(Keys.HelpArmed, false)) {
         if (const int row = Digit(key); row != 0) {
-            if (row <= g().NameCount && Image1[row]->isVisible()) {
-                // The picture and the cost of a press on that row's button.
-                Image1_MouseDown(row);
-                Image1_Click(row);
-                Keys.HelpShowing = row;
-            } else {
-                s().sound.Beep();
-            }
+            ShowHelpByKeys(row);
             return true;
         }
     }
