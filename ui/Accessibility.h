@@ -40,7 +40,11 @@ void InstallAccessibility();
 void SetAccessibleRole(QWidget* w, QAccessible::Role role);
 
 // The items drawn on w, asked afresh each time a reader looks at them.
+// Of w's child widgets only those not hidden are shown to readers.
 void SetAccessibleItems(QWidget* w, AccessibleItemsSource source);
+
+// What a reader's press action on w does (a picture that works as a button).
+void SetAccessiblePress(QWidget* w, std::function<void()> press);
 
 // Announcements. Each goes to the running reader, if any, and to the
 // observer. An item is named by its top-level index and the index of its

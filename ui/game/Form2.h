@@ -56,12 +56,17 @@ public:
     struct KeyCursor {
         bool Shown = false;      // once a key has been used; a mouse press hides it
         bool Holding = false;    // a letter picked up by keys
+        bool Exploring = false;  // on the name rows with no letter held (N)
         int Pool = 1;            // the pool box under the cursor
         int Row = 1, Column = 1; // the name box under it while a letter is held
         bool HelpArmed = false;  // H pressed: a row's number follows
         int HelpShowing = 0;     // the help button shown by keys until the next key
+        bool OnNames() const { return Holding || Exploring; }
     };
     KeyCursor Keys;
+    // A help button pressed by Enter or Space, or by a reader's press action:
+    // its picture and cost until the next key; pressed again, it goes back.
+    void PressHelpByKeys(int row);
     // A box's border as drawn; a name box's with the bar a placed letter gets.
     static QRect PoolBoxRect(int p);
     QRect NameBoxRect(int r, int k) const;
@@ -159,6 +164,7 @@ private:
     QRegion LightCursorPixels(const QRegion& frame) const;
     void HideKeyCursor();
     void MoveKeyCursor(int key);
+    void SwitchKeyArea();
     void AnnounceKeyCursor();
     void PlaceNameCursorOnFreeBox();
     void ActOnKeyCursor();

@@ -1,11 +1,10 @@
 // Keyboard play on the game window. A cursor moves over the pool boxes and,
-// while a letter is held, over the name boxes; Space or Enter hands the box
-// under it to the play model (core/PlayBoard.h) and shows the answer as the
-// mouse's press and release do, so the rules live only there. The cursor is
-// a frame painted in the gaps around its box, over none of the board's own
-// pixels.
-// H followed by a row's number shows that row's help picture until the next
-// key.
+// while a letter is held or after N, over the name boxes; Space or Enter
+// hands the box under it to the play model (core/PlayBoard.h) and shows the
+// answer as the mouse's press and release do, so the rules live only there.
+// The cursor's frame is drawn by Form2Cursor.cpp. H followed by a row's
+// number, or Enter on a help button reached by Tab, shows that row's help
+// picture until the next key.
 
 #include <QKeyEvent>
 
@@ -48,12 +47,7 @@ void Form2::SetUpKeyboard() {
     // and the logo's link.
     QWidget* last = Surface;
     for (int i = 1; i < TemplateHelpButton; ++i) {
-        FollowByKeys(Image1[i], [this, i] {
-            if (Keys.HelpShowing == i)
-                PutBackKeyHelp();
-            else
-                ShowHelpByKeys(i);
-        });
+        FollowByKeys(Image1[i], [this, i] { PressHelpByKeys(i); });
         QWidget::setTabOrder(last, Image1[i]);
         last = Image1[i];
     }
@@ -63,92 +57,19 @@ void Form2::SetUpKeyboard() {
     QWidget::setTabOrder(Text1, Picture3);
 }
 
-QRect Form2::PoolBoxRect(int p) {
-    const Anchor a = PoolBoxAnchor(p);
-    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 19));
-}
-
-QRect Form2::NameBoxRect(int r, int k) const {
-    const Anchor a = NameBoxAnchor(NamesAreaX0(static_cast<int>(NamesAreaLeft())), r, k);
-    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 16));
-}
-
-QPointF Form2::PoolBoxCentre(int p) const {
-    const Anchor a = PoolBoxAnchor(p);
-    return QPointF(a.X + 8, a.Y - 40);
-}
-
-QPointF Form2::NameBoxCentre(int r, int k) const {
-    const Anchor a = NameBoxAnchor(NamesAreaX0(static_cast<int>(NamesAreaLeft())), r, k);
-    return QPointF(a.X + 8, a.Y - 40);
-}
-
 void Form2::KeyCursorNewBoard() {
     Keys.Pool = 1;
     Keys.Row = 1;
     Keys.Column = 1;
     Keys.Holding = false;
+    Keys.Exploring = false;
     ShowKeyCursor(Keys.Shown);
     AnnounceItemsReplaced(Surface);
 }
 
-void Form2::HideKeyCursor() {
-    ShowKeyCursor(false);
-}
-
-void Form2::ShowKeyCursor(bool shown) {
-    Keys.Shown = shown;
-    const GameGlobals& gg = g();
-    // The box's outline, a name box's bar below it included.
-    QRect box;
-    if (shown && Keys.Holding && Keys.Row <= gg.NameCount && Keys.Column <= Length(gg.BoardNames[Keys.Row]))
-        box = NameBoxRect(Keys.Row, Keys.Column).adjusted(0, 0, 0, 1);
-    else if (shown && !Keys.Holding && Keys.Pool <= gg.PoolLength)
-        box = PoolBoxRect(Keys.Pool);
-    if (box.isNull()) {
-        Surface->SetOverlay(QRegion(), CursorDark);
-        return;
-    }
-    // On every side the box's own outline and the gap beyond it; its fill,
-    // letter and bar keep their pixels, and so does every other box.
-    const QRect keep = box.adjusted(1, 1, -1, -1);
-    const int beyond = CursorThickness - 1;
-    QRegion frame = QRegion(box.adjusted(-beyond, -beyond, beyond, beyond)).subtracted(keep);
-    for (int p = 1; p <= gg.PoolLength; ++p)
-        if (Keys.Holding || p != Keys.Pool)
-            frame -= PoolBoxRect(p);
-    for (int r = 1; r <= gg.NameCount; ++r)
-        for (int k = 1; k <= Length(gg.BoardNames[r]); ++k)
-            if (!Keys.Holding || r != Keys.Row || k != Keys.Column)
-                frame -= NameBoxRect(r, k);
-    Surface->SetOverlay(frame, CursorDark, LightCursorPixels(frame), CursorLight);
-}
-
-QRegion Form2::LightCursorPixels(const QRegion& frame) const {
-    const QRect area = frame.boundingRect().adjusted(-1, -1, 1, 1);
-    const QImage under = Surface->Part(area);
-    QRegion light;
-    for (const QRect& r : frame)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                double dark = 21, bright = 21; // the least contrast of each with a neighbour
-                for (const QPoint n :
-                     {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)}) {
-                    if (frame.contains(n))
-                        continue;
-                    const QColor beside = under.pixelColor(n - area.topLeft());
-                    dark = std::min(dark, ContrastRatio(CursorDark, beside));
-                    bright = std::min(bright, ContrastRatio(CursorLight, beside));
-                }
-                if (bright > dark)
-                    light += QRect(x, y, 1, 1);
-            }
-    return light;
-}
-
 void Form2::MoveKeyCursor(int key) {
     const GameGlobals& gg = g();
-    if (!Keys.Holding) {
+    if (!Keys.OnNames()) {
         const int last = gg.PoolLength;
         int p = Keys.Pool;
         switch (key) {
@@ -197,15 +118,32 @@ void Form2::MoveKeyCursor(int key) {
         }
         Keys.Row = r;
         Keys.Column = k;
-        const QPointF c = NameBoxCentre(r, k);
-        FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
+        if (Keys.Holding) {
+            const QPointF c = NameBoxCentre(r, k);
+            FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
+        }
+    }
+    ShowKeyCursor(true);
+    AnnounceKeyCursor();
+}
+
+void Form2::SwitchKeyArea() {
+    // N goes from the pool to the name rows, to hear them, and back; a
+    // held letter keeps the cursor on the rows.
+    const GameGlobals& gg = g();
+    if (Keys.Holding || gg.NameCount < 1)
+        return;
+    Keys.Exploring = !Keys.Exploring;
+    if (Keys.Exploring && (Keys.Row > gg.NameCount || Keys.Column > Length(gg.BoardNames[Keys.Row]))) {
+        Keys.Row = 1;
+        Keys.Column = 1;
     }
     ShowKeyCursor(true);
     AnnounceKeyCursor();
 }
 
 void Form2::AnnounceKeyCursor() {
-    if (Keys.Holding)
+    if (Keys.OnNames())
         AnnounceItemFocus(Surface, Keys.Row, Keys.Column - 1);
     else
         AnnounceItemFocus(Surface, 0, Keys.Pool - 1);
@@ -241,6 +179,10 @@ void Form2::ActOnKeyCursor() {
     // What the move did is said after the cursor's new place.
     AnnouncementHold hold;
     GameGlobals& gg = g();
+    if (Keys.Exploring && !Keys.Holding) {
+        Announce(Surface, "Nessuna lettera presa: N torna alle lettere da sistemare");
+        return;
+    }
     if (!Keys.Holding) {
         ShowPickUp(Play.PickUp(Keys.Pool));
         if (Play.Held() == 0)
@@ -281,6 +223,13 @@ void Form2::PutBackHeldLetter() {
     AnnounceKeyCursor();
 }
 
+void Form2::PressHelpByKeys(int row) {
+    if (Keys.HelpShowing == row)
+        PutBackKeyHelp();
+    else
+        ShowHelpByKeys(row);
+}
+
 void Form2::ShowHelpByKeys(int row) {
     if (row <= g().NameCount && Image1[row]->isVisible()) {
         // The picture and the cost of a press on that row's button.
@@ -294,6 +243,7 @@ void Form2::ShowHelpByKeys(int row) {
 
 void Form2::TakeOverFromKeys() {
     PutBackKeyHelp();
+    Keys.Exploring = false;
     if (Keys.Holding)
         PutBackHeldLetter();
     HideKeyCursor();
@@ -347,6 +297,16 @@ bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) 
     }
     if (key == Qt::Key_H) {
         Keys.HelpArmed = true;
+        return true;
+    }
+    if (key == Qt::Key_N) {
+        if (!Keys.Shown)
+            ShowKeyCursor(true);
+        SwitchKeyArea();
+        return true;
+    }
+    if (key == Qt::Key_Escape && Keys.Exploring && !Keys.Holding) {
+        SwitchKeyArea();
         return true;
     }
     if (key == Qt::Key_Escape && Keys.Holding) {
