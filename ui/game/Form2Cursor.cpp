@@ -67,6 +67,11 @@ void Form2::ShowKeyCursor(bool shown) {
         for (int k = 1; k <= Length(gg.BoardNames[r]); ++k)
             if (!Keys.OnNames() || r != Keys.Row || k != Keys.Column)
                 frame -= NameBoxRect(r, k);
+    // The first pool column's outline lies beyond the window's left edge:
+    // there the frame takes the fill's two outer columns instead.
+    if (box.left() - beyond < 0)
+        frame += QRect(0, keep.top(), CursorThickness, keep.height());
+    frame &= QRect(QPoint(0, 0), Surface->size());
     Surface->SetOverlay(frame, CursorDark, LightCursorPixels(frame), CursorLight);
 }
 
@@ -81,6 +86,8 @@ QRegion Form2::LightCursorPixels(const QRegion& frame) const {
                 for (const QPoint n :
                      {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)}) {
                     if (frame.contains(n))
+                        continue;
+                    if (!under.rect().contains(n - area.topLeft()))
                         continue;
                     const QColor beside = under.pixelColor(n - area.topLeft());
                     dark = std::min(dark, ContrastRatio(CursorDark, beside));
