@@ -16,9 +16,9 @@ inline QColor QBColor(int index) {
     return QColor(c[0], c[1], c[2]);
 }
 
-// The keyboard's mark, the same on the start window and the board. No box of
-// the board is drawn in this colour or this thickness.
-inline const QColor KeyFocusColour(255, 128, 0);
+// The keyboard's mark round the start window's genre pictures: a dark
+// orange that stands out from the window's cream (about 6:1).
+inline const QColor KeyFocusColour(160, 64, 0);
 inline constexpr int KeyFocusThickness = 3;
 
 // Relative luminance and the contrast ratio of two colours (1 to 21), as

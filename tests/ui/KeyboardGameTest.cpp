@@ -453,14 +453,20 @@ TEST_F(Keyboard, CursorFrameLiesOnlyInTheGapsAndAMousePressHidesIt) {
         ASSERT_FALSE(frame.isEmpty()) << where;
         // Only the framed box's own one-pixel outline is covered: no other
         // box, and none of its fill, letter or bar.
-        const QRegion outline = QRegion(box).subtracted(box.adjusted(1, 1, -1, -1));
+        // The first pool column's outline lies beyond the window's left
+        // edge: there the fill's two outer columns take its place.
+        const bool atEdge = box.left() < 1;
+        QRegion outline = QRegion(box).subtracted(box.adjusted(1, 1, -1, -1));
+        if (atEdge)
+            outline += QRect(0, box.top() + 1, 2, box.height() - 2);
         EXPECT_TRUE(frame.intersected(boxes.subtracted(outline)).isEmpty()) << where;
         // Two pixels on every side: the outline and the gap beyond it.
-        EXPECT_EQ(frame.boundingRect(), box.adjusted(-1, -1, 1, 1)) << where;
+        EXPECT_EQ(frame.boundingRect(), box.adjusted(atEdge ? -box.left() : -1, -1, 1, 1)) << where;
         const QPoint c = box.center();
+        const int left = atEdge ? 1 : box.left();
         for (const QPoint at :
              {QPoint(c.x(), box.top() - 1), QPoint(c.x(), box.top()), QPoint(c.x(), box.bottom()),
-              QPoint(c.x(), box.bottom() + 1), QPoint(box.left() - 1, c.y()), QPoint(box.left(), c.y()),
+              QPoint(c.x(), box.bottom() + 1), QPoint(left - 1, c.y()), QPoint(left, c.y()),
               QPoint(box.right(), c.y()), QPoint(box.right() + 1, c.y())})
             EXPECT_TRUE(frame.contains(at)) << where << " " << at.x() << "," << at.y();
         const QImage now = s.Canvas();
