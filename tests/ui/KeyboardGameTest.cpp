@@ -256,7 +256,10 @@ TEST_F(Keyboard, NameCursorMovesRowByRowAndSkipsNothing) {
     // The cursor comes to the first empty box; the tile follows it.
     EXPECT_EQ(std::pair(f->Keys.Row, f->Keys.Column), std::pair(1, 1));
     const QPointF c = f->NameBoxCentre(1, 1);
-    EXPECT_EQ(f->Picture2->pos(), QPoint(static_cast<int>(c.x()) - 15, static_cast<int>(c.y()) - 25));
+    // The tile rides just above the box's frame, hiding none of it.
+    EXPECT_EQ(f->Picture2->pos(),
+              QPoint(static_cast<int>(c.x()) - 15, static_cast<int>(c.y()) - 25 - Form2::TileLift));
+    EXPECT_LT(f->Picture2->geometry().bottom(), f->Surface->Overlay().boundingRect().top());
     const int last = h.G.NameCount;
     const int lastLength = static_cast<int>(h.G.BoardNames[last].size());
     const int firstLength = static_cast<int>(h.G.BoardNames[1].size());

@@ -169,10 +169,11 @@ TEST_F(RecordsByKeys, EnterOrSpaceFollowsALinkAndEscClosesTheWindow) {
         });
         EXPECT_EQ(closed, c.closes) << c.what;
         ASSERT_EQ(h.DesktopDouble.Calls.size(), sent + (c.sends ? 1 : 0)) << c.what;
-        if (c.sends)
+        if (c.sends) {
             EXPECT_NE(h.DesktopDouble.Calls.back().Target.find("&Punti=" + std::to_string(score)),
                       std::string::npos)
                 << c.what;
+        }
     }
 }
 

@@ -64,6 +64,9 @@ public:
         bool OnNames() const { return Holding || Exploring; }
     };
     KeyCursor Keys;
+    // A letter held by keys rides this far above its box's centre, clear of
+    // the cursor's frame.
+    static constexpr int TileLift = 40;
     // A help button pressed by Enter or Space, or by a reader's press action:
     // its picture and cost until the next key; pressed again, it goes back.
     void PressHelpByKeys(int row);
@@ -165,6 +168,9 @@ private:
     void HideKeyCursor();
     void MoveKeyCursor(int key);
     void SwitchKeyArea();
+    // The tile of a letter held by keys, over name box (r, k)'s frame.
+    void LiftTileOver(int r, int k);
+
     void AnnounceKeyCursor();
     void PlaceNameCursorOnFreeBox();
     void ActOnKeyCursor();

@@ -118,13 +118,17 @@ void Form2::MoveKeyCursor(int key) {
         }
         Keys.Row = r;
         Keys.Column = k;
-        if (Keys.Holding) {
-            const QPointF c = NameBoxCentre(r, k);
-            FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
-        }
+        if (Keys.Holding)
+            LiftTileOver(r, k);
     }
     ShowKeyCursor(true);
     AnnounceKeyCursor();
+}
+
+void Form2::LiftTileOver(int r, int k) {
+    // Just above the cursor's frame, so the letter held hides none of it.
+    const QPointF c = NameBoxCentre(r, k);
+    FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y() - TileLift));
 }
 
 void Form2::SwitchKeyArea() {
@@ -189,8 +193,7 @@ void Form2::ActOnKeyCursor() {
             return;
         Keys.Holding = true;
         PlaceNameCursorOnFreeBox();
-        const QPointF n = NameBoxCentre(Keys.Row, Keys.Column);
-        FollowWithTile(static_cast<float>(n.x()), static_cast<float>(n.y()));
+        LiftTileOver(Keys.Row, Keys.Column);
     } else {
         const int row = Keys.Row;
         const QPointF c = NameBoxCentre(Keys.Row, Keys.Column);
