@@ -280,84 +280,7 @@ ItemsHost* HostOf(QWidget* w) {
     return dynamic_cast<ItemsHost*>(QAccessible::queryAccessibleInterface(w));
 }
 
-// The notification a window speaks through: no pixels, no input, never
-// the focus; shown afresh for each announcement.
-constexpr const char* NoticeName = "Announcement";
-class Notice : public QWidget {
-public:
-    explicit Notice(QWidget* window) : QWidget(window) {
-        setObjectName(NoticeName);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(0, 0, 1, 1);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
-struct Held {
-    int Holds = 0;
-    std::vector<std::pair<QPointer<QWidget>, QString>> Texts;
-};
-Held& HeldAnnouncements() {
-    static Held held;
-    return held;
-}
-
-void Say(QWidget* w, const QString& text) {
-    QWidget* window = w->window();
-    auto* notice = window->findChild<QWidget*>(NoticeName, Qt::FindDirectChildrenOnly);
-    if (notice == nullptr) {
-        notice = new Notice(window);
-        SetAccessibleRole(notice, QAccessible::Notification);
-    }
-    notice->hide();
-    notice->setAccessibleName(text);
-    // Showing it tells a running reader by itself.
-    notice->show();
-    notice->raise();
-    if (Observer()) {
-        QAccessibleEvent event(notice, QAccessible::ObjectShow);
-        Observer()(event);
-    }
-}
-
 } // namespace
-
-void Announce(QWidget* w, const QString& text) {
-    Held& held = HeldAnnouncements();
-    if (held.Holds > 0)
-        held.Texts.emplace_back(w, text);
-    else
-        Say(w, text);
-}
-
-AnnouncementHold::AnnouncementHold() {
-    ++HeldAnnouncements().Holds;
-}
-
-AnnouncementHold::~AnnouncementHold() {
-    if (--HeldAnnouncements().Holds == 0)
-        SayHeldAnnouncements();
-}
-
-void SayHeldAnnouncements() {
-    // One notification for all: a second would cut the first short.
-    auto texts = std::exchange(HeldAnnouncements().Texts, {});
-    QPointer<QWidget> to;
-    QString said;
-    for (const auto& [w, text] : texts) {
-        if (w.isNull())
-            continue;
-        to = w;
-        said += (said.isEmpty() ? "" : ". ") + text;
-    }
-    if (!to.isNull())
-        Say(to, said);
-}
 
 void InstallAccessibility() {
     static bool installed = false;
@@ -373,22 +296,24 @@ void SetAccessibleRole(QWidget* w, QAccessible::Role role) {
     Forget(w);
 }
 
-void SetAccessibleItems(QWidget* w, AccessibleItemsSource source) {
+namespace {
+// Keeps what w is given until w goes; its interface is made afresh.
+template <typename Map, typename Value> void Keep(Map& map, QWidget* w, Value value) {
     InstallAccessibility();
-    const bool first = Sources().count(w) == 0;
-    Sources()[w] = std::move(source);
+    const bool first = map.count(w) == 0;
+    map[w] = std::move(value);
     if (first)
-        QObject::connect(w, &QObject::destroyed, [w] { Sources().erase(w); });
+        QObject::connect(w, &QObject::destroyed, [&map, w] { map.erase(w); });
     Forget(w);
+}
+} // namespace
+
+void SetAccessibleItems(QWidget* w, AccessibleItemsSource source) {
+    Keep(Sources(), w, std::move(source));
 }
 
 void SetAccessiblePress(QWidget* w, std::function<void()> press) {
-    InstallAccessibility();
-    const bool first = Presses().count(w) == 0;
-    Presses()[w] = std::move(press);
-    if (first)
-        QObject::connect(w, &QObject::destroyed, [w] { Presses().erase(w); });
-    Forget(w);
+    Keep(Presses(), w, std::move(press));
 }
 
 void AnnounceName(QWidget* w, const QString& name) {
@@ -421,6 +346,11 @@ void AnnounceItemsReplaced(QWidget* host) {
         QAccessibleEvent event(h, QAccessible::ObjectReorder);
         Send(event);
     }
+}
+
+void TellObserver(QAccessibleEvent& event) {
+    if (Observer())
+        Observer()(event);
 }
 
 void SetAccessibleEventObserver(AccessibleEventObserver observer) {

@@ -74,6 +74,8 @@ void SayHeldAnnouncements();
 // Sees every announcement, even when no reader runs (as in the tests).
 using AccessibleEventObserver = std::function<void(QAccessibleEvent&)>;
 void SetAccessibleEventObserver(AccessibleEventObserver observer);
+// Tells the observer alone, for events that reach a reader by themselves.
+void TellObserver(QAccessibleEvent& event);
 
 // The clock's and the score's names as a reader says them.
 QString SpokenClock(double elapsedSeconds);
