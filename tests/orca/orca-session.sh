@@ -57,7 +57,8 @@ done
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
 
-# The reader: silent speech of our own, its log in the scratch directory.
+# The reader: silent speech of our own, its log in the scratch directory;
+# started so that it neither ends nor waits for other readers of this user.
 cat >"$scratch/orca/user-settings.conf" <<'JSON'
 {"general": {"speechServerFactory": "velmora_silent_speech", "enableSpeech": true,
              "enableBraille": false, "enableSound": false, "speakNumbersAsDigits": false},
@@ -67,7 +68,7 @@ cat >"$scratch/orca/user-settings.conf" <<'JSON'
  "pronunciations": {}, "keybindings": {}}
 JSON
 export VELMORA_ORCA_LOG=$scratch/orca.log
-PYTHONPATH=$here${PYTHONPATH:+:$PYTHONPATH} orca --replace -u "$scratch/orca" --debug-file "$VELMORA_ORCA_LOG" \
+PYTHONPATH=$here${PYTHONPATH:+:$PYTHONPATH} /usr/bin/python3 "$here/run-orca.py" "$scratch/orca" "$VELMORA_ORCA_LOG" \
   >"$scratch/orca.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 600); do grep -q "SPEECH: Using speech server factory" "$VELMORA_ORCA_LOG" 2>/dev/null && break; sleep 0.05; done
