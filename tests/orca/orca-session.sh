@@ -13,7 +13,7 @@ if ! command -v orca >/dev/null 2>&1; then
   echo "orca is not installed: the screen reader test is skipped"
   exit 77
 fi
-for tool in Xvfb openbox dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb openbox dbus-daemon xdotool /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null 2>&1 || { echo "missing $tool for the screen reader test" >&2; exit 1; }
 done
 
