@@ -25,7 +25,12 @@ void FocusFrame::Frame(const Watched& w) {
     QRect around = w.Target->geometry();
     if (w.Companion != nullptr)
         around |= w.Companion->geometry();
-    setGeometry(around.adjusted(-thickness_, -thickness_, thickness_, thickness_));
+    // Where the target meets its parent's edge, the ring comes inside it
+    // rather than out of sight.
+    QRect ring = around.adjusted(-thickness_, -thickness_, thickness_, thickness_);
+    if (parentWidget() != nullptr)
+        ring &= parentWidget()->rect();
+    setGeometry(ring);
     framed_ = w.Target;
     raise();
     show();
