@@ -73,15 +73,15 @@ public:
             return true;
         };
     }
-    // Waits until done holds; fails the run after a few seconds.
-    std::function<bool()> Until(std::function<bool()> done, const char* what) {
+    // Waits until done holds; fails the run after some seconds.
+    std::function<bool()> Until(std::function<bool()> done, const char* what, int milliseconds = 8000) {
         auto since = std::make_shared<QElapsedTimer>();
-        return [this, done, what, since] {
+        return [this, done, what, since, milliseconds] {
             if (!since->isValid())
                 since->start();
             if (done())
                 return true;
-            if (since->elapsed() > 8000) {
+            if (since->elapsed() > milliseconds) {
                 failure_ = what;
                 steps_.clear();
             }
@@ -263,10 +263,17 @@ TEST_F(OrcaPlay, EveryMoveOfAGameByKeysIsSpokenInOrder) {
         << "the start window did not get the focus";
     int secondBoard = 0; // its letter limit
 
+    // As a player would, the keys wait for the reader to have told what is
+    // under the focus: the name box, then the genre Tab reaches.
+    const auto heard = [&](QString text) {
+        return script.Until([text] { return Find(Spoken(), text, 0) >= 0; }, "the reader was silent", 30000);
+    };
+    script.Then(heard("Nome del giocatore"));
     // The first genre by Tab and Space.
     script.Then(script.Key("Tab"));
     script.Then(script.Until([&] { return start.pittura[0]->hasFocus(); }, "Tab did not reach the genre"));
     script.Then(Expect([&] { return QString("Genere: ") + start.Label3[0]->text(); }));
+    script.Then(heard(QString("Genere: ") + start.Label3[0]->text()));
     script.Then(script.Key("space"));
     script.Then(script.Until([&] { return GameShown() && Game()->isActiveWindow(); }, "no game window"));
     script.Then(Expect([&] {
