@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
@@ -16,6 +17,11 @@ constexpr const char* RoleProperty = "velmoraAccessibleRole";
 std::map<const QWidget*, AccessibleItemsSource>& Sources() {
     static std::map<const QWidget*, AccessibleItemsSource> sources;
     return sources;
+}
+
+std::map<const QWidget*, std::function<void()>>& Presses() {
+    static std::map<const QWidget*, std::function<void()>> presses;
+    return presses;
 }
 
 AccessibleEventObserver& Observer() {
@@ -75,21 +81,36 @@ public:
         const auto it = Sources().find(widget());
         return it == Sources().end() || !it->second ? std::vector<AccessibleItem>() : it->second();
     }
-    int WidgetCount() const { return QAccessibleWidget::childCount(); }
+    // The child widgets not hidden: a hidden help button is no control.
+    std::vector<QWidget*> Shown() const {
+        std::vector<QWidget*> shown;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w != nullptr && !w->isWindow() && !w->isHidden())
+                shown.push_back(w);
+        }
+        return shown;
+    }
+    int WidgetCount() const { return static_cast<int>(Shown().size()); }
     QWidget* HostWidget() const { return widget(); }
 
     int childCount() const override { return WidgetCount() + static_cast<int>(Items().size()); }
     QAccessibleInterface* child(int index) const override {
-        const int widgets = WidgetCount();
+        const std::vector<QWidget*> shown = Shown();
+        const int widgets = static_cast<int>(shown.size());
+        if (index < 0)
+            return nullptr;
         if (index < widgets)
-            return QAccessibleWidget::child(index);
+            return QAccessible::queryAccessibleInterface(shown[index]);
         const int top = index - widgets;
         return top < static_cast<int>(Items().size()) ? Item(top, -1) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* c) const override {
         if (const auto* item = dynamic_cast<const ItemInterface*>(c); item != nullptr)
             return item->Host() == this && item->Child() < 0 ? WidgetCount() + item->Top() : -1;
-        return QAccessibleWidget::indexOfChild(c);
+        const std::vector<QWidget*> shown = Shown();
+        const auto it = std::find(shown.begin(), shown.end(), c == nullptr ? nullptr : c->object());
+        return it == shown.end() ? -1 : static_cast<int>(it - shown.begin());
     }
     QAccessibleInterface* focusChild() const override {
         const std::vector<AccessibleItem> items = Items();
@@ -211,6 +232,25 @@ QAccessible::State ItemInterface::state() const {
     return s;
 }
 
+// A widget a reader can press.
+class Pressable : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (!names.contains(pressAction()))
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        const auto it = Presses().find(widget());
+        if (name == pressAction() && it != Presses().end() && widget()->isEnabled())
+            it->second();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
@@ -219,8 +259,11 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (Sources().count(w) != 0)
         return new ItemsHost(w, role.isValid() ? static_cast<QAccessible::Role>(role.toInt())
                                                : QAccessible::Client);
+    const auto r = role.isValid() ? static_cast<QAccessible::Role>(role.toInt()) : QAccessible::Button;
+    if (Presses().count(w) != 0)
+        return new Pressable(w, r);
     if (role.isValid())
-        return new QAccessibleWidget(w, static_cast<QAccessible::Role>(role.toInt()));
+        return new QAccessibleWidget(w, r);
     return nullptr;
 }
 
@@ -253,13 +296,24 @@ void SetAccessibleRole(QWidget* w, QAccessible::Role role) {
     Forget(w);
 }
 
-void SetAccessibleItems(QWidget* w, AccessibleItemsSource source) {
+namespace {
+// Keeps what w is given until w goes; its interface is made afresh.
+template <typename Map, typename Value> void Keep(Map& map, QWidget* w, Value value) {
     InstallAccessibility();
-    const bool first = Sources().count(w) == 0;
-    Sources()[w] = std::move(source);
+    const bool first = map.count(w) == 0;
+    map[w] = std::move(value);
     if (first)
-        QObject::connect(w, &QObject::destroyed, [w] { Sources().erase(w); });
+        QObject::connect(w, &QObject::destroyed, [&map, w] { map.erase(w); });
     Forget(w);
+}
+} // namespace
+
+void SetAccessibleItems(QWidget* w, AccessibleItemsSource source) {
+    Keep(Sources(), w, std::move(source));
+}
+
+void SetAccessiblePress(QWidget* w, std::function<void()> press) {
+    Keep(Presses(), w, std::move(press));
 }
 
 void AnnounceName(QWidget* w, const QString& name) {
@@ -292,6 +346,11 @@ void AnnounceItemsReplaced(QWidget* host) {
         QAccessibleEvent event(h, QAccessible::ObjectReorder);
         Send(event);
     }
+}
+
+void TellObserver(QAccessibleEvent& event) {
+    if (Observer())
+        Observer()(event);
 }
 
 void SetAccessibleEventObserver(AccessibleEventObserver observer) {

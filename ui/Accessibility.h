@@ -40,7 +40,11 @@ void InstallAccessibility();
 void SetAccessibleRole(QWidget* w, QAccessible::Role role);
 
 // The items drawn on w, asked afresh each time a reader looks at them.
+// Of w's child widgets only those not hidden are shown to readers.
 void SetAccessibleItems(QWidget* w, AccessibleItemsSource source);
+
+// What a reader's press action on w does (a picture that works as a button).
+void SetAccessiblePress(QWidget* w, std::function<void()> press);
 
 // Announcements. Each goes to the running reader, if any, and to the
 // observer. An item is named by its top-level index and the index of its
@@ -49,10 +53,29 @@ void AnnounceName(QWidget* w, const QString& name); // sets w's name and tells i
 void AnnounceItemFocus(QWidget* host, int top, int child);
 void AnnounceItemName(QWidget* host, int top, int child);
 void AnnounceItemsReplaced(QWidget* host);
+// Says text at once, whatever has the focus: a notification of w's window
+// that shows with text as its name (readers speak a notification as it
+// shows). Announcements told to the observer carry the type
+// QAccessible::ObjectShow and the text as the name.
+void Announce(QWidget* w, const QString& text);
+// While one lives, announcements wait and are said together when the last
+// ends, after the keyboard's focus has moved (a reader speaks a focus after
+// what came before it and cuts that short), or at once before a message
+// window opens (SayHeldAnnouncements).
+class AnnouncementHold {
+public:
+    AnnouncementHold();
+    ~AnnouncementHold();
+    AnnouncementHold(const AnnouncementHold&) = delete;
+    AnnouncementHold& operator=(const AnnouncementHold&) = delete;
+};
+void SayHeldAnnouncements();
 
 // Sees every announcement, even when no reader runs (as in the tests).
 using AccessibleEventObserver = std::function<void(QAccessibleEvent&)>;
 void SetAccessibleEventObserver(AccessibleEventObserver observer);
+// Tells the observer alone, for events that reach a reader by themselves.
+void TellObserver(QAccessibleEvent& event);
 
 // The clock's and the score's names as a reader says them.
 QString SpokenClock(double elapsedSeconds);

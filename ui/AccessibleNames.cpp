@@ -61,7 +61,8 @@ void DescribeControls(Form2& f) {
     SetAccessibleRole(&f, QAccessible::Window);
     Named(f.Surface, QAccessible::Client, "Tabellone",
           "Frecce per muoversi sulle caselle, Spazio o Invio per prendere e posare una lettera, Esc per "
-          "rimetterla a posto, H e il numero del nome per l'aiuto");
+          "rimetterla a posto, N per passare dalle lettere ai nomi e tornare, H e il numero del nome per "
+          "l'aiuto");
     SetAccessibleItems(f.Surface, [&f] { return f.BoardItems(); });
     Name(f.Label2, SpokenClock(0), "Tempo passato sul tabellone");
     Name(f.Label3, SpokenScore(0), "Punteggio della partita");
@@ -69,9 +70,11 @@ void DescribeControls(Form2& f) {
     Named(f.Picture1, QAccessible::Graphic, "Figura del genere");
     Named(f.Picture2, QAccessible::Graphic, "Lettera presa");
     Named(f.Picture3, QAccessible::Link, "Sito dell'autore", f.Picture3->toolTip());
-    for (int i = 0; i < static_cast<int>(f.Image1.size()); ++i)
+    for (int i = 0; i < static_cast<int>(f.Image1.size()); ++i) {
         Named(f.Image1[i], QAccessible::Button, QString("Aiuto per il nome %1, costa 100 punti").arg(i),
-              QString("H e poi %1 per vedere la figura del personaggio").arg(i));
+              QString("H e poi %1, o Tab fin qui e Invio, per vedere la figura del personaggio").arg(i));
+        SetAccessiblePress(f.Image1[i], [&f, i] { f.PressHelpByKeys(i); });
+    }
     Name(f.MenuBar, "Menu del gioco");
 }
 

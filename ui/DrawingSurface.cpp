@@ -251,19 +251,36 @@ QImage DrawingSurface::Canvas() const {
     return canvas;
 }
 
-void DrawingSurface::SetOverlay(const QRegion& region, const QColor& color) {
-    if (region == overlay_ && color == overlayColor_)
+void DrawingSurface::SetOverlay(const QRegion& region, const QColor& color, const QRegion& second,
+                                const QColor& secondColor) {
+    const QRegion whole = region | second;
+    if (whole == overlay_ && color == overlayColor_ && second == overlaySecond_ &&
+        secondColor == overlaySecondColor_)
         return;
-    update(overlay_ | region);
-    overlay_ = region;
+    update(overlay_ | whole);
+    overlay_ = whole;
     overlayColor_ = color;
+    overlaySecond_ = second;
+    overlaySecondColor_ = secondColor;
 }
 
 void DrawingSurface::PaintOverlay(QPainter& p, const QRegion& region) const {
     if (overlay_.isEmpty())
         return;
-    for (const QRect& r : overlay_.intersected(region))
+    for (const QRect& r : overlay_.subtracted(overlaySecond_).intersected(region))
         p.fillRect(r, overlayColor_);
+    for (const QRect& r : overlaySecond_.intersected(region))
+        p.fillRect(r, overlaySecondColor_);
+}
+
+QImage DrawingSurface::Part(const QRect& area) const {
+    QImage part(area.size(), QImage::Format_RGB32);
+    part.fill(Qt::black);
+    QPainter p(&part);
+    p.translate(-area.topLeft());
+    Replay(p, area);
+    p.end();
+    return part;
 }
 
 QRgb DrawingSurface::Pixel(int x, int y) const {

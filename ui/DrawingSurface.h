@@ -39,13 +39,17 @@ public:
     int TextHeight() const;
 
     // A mark painted over the drawings and never kept among them (the
-    // keyboard cursor): the region in one colour; an empty region removes it.
-    void SetOverlay(const QRegion& region, const QColor& color);
+    // keyboard cursor): the region in one colour, or parts of it in a second
+    // colour; an empty region removes it.
+    void SetOverlay(const QRegion& region, const QColor& color, const QRegion& second = QRegion(),
+                    const QColor& secondColor = QColor());
     const QRegion& Overlay() const { return overlay_; }
 
     // The whole surface as it shows: back colour, picture, drawings, overlay.
     QImage Canvas() const;
     QRgb Pixel(int x, int y) const;
+    // A part of the surface as drawn, without the overlay.
+    QImage Part(const QRect& area) const;
     // Drawings kept to be replayed (a long run of them is flattened).
     std::size_t DrawingCount() const { return ops_.size(); }
     static constexpr std::size_t FlattenLimit = 4096;
@@ -96,8 +100,8 @@ private:
     void ClearDrawings();
     QImage Compose() const; // without the overlay
     void PaintOverlay(QPainter& p, const QRegion& region) const;
-    QRegion overlay_;
-    QColor overlayColor_;
+    QRegion overlay_, overlaySecond_;
+    QColor overlayColor_, overlaySecondColor_;
     std::vector<Op> ops_;
     // Texts rendered once per colour (and font), drawn many times.
     std::map<std::pair<QString, QRgb>, QImage> letters_;

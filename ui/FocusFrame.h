@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace velmora {
@@ -33,5 +34,13 @@ private:
     QColor color_;
     int thickness_;
 };
+
+// Frames control whenever it has the keyboard's focus: one frame for all
+// such controls of a parent, in the dialogs' focus colour.
+void MarkFocus(QWidget* control);
+
+// Makes a picture or label that works as a link or button reachable by Tab,
+// framed when focused, and followed by Enter or Space.
+void FollowByKeys(QWidget* control, std::function<void()> follow);
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 
+#include "ui/FocusFrame.h"
 #include "ui/Form1.h"
 #include "ui/HeldKey.h"
 #include "ui/Palette.h"
@@ -20,7 +21,13 @@ void Form1::SetUpKeyboard() {
         GenreFocus->Watch(pittura[gi], Label3[gi]);
         order.push_back(pittura[gi]);
     }
-    order.insert(order.end(), {Command2, Command3, Command1, Text1});
+    // The buttons, the name box and the banner link are framed too when
+    // focused; the banner opens the site by Enter or Space.
+    for (QWidget* w : {static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),
+                       static_cast<QWidget*>(Command1), static_cast<QWidget*>(Text1)})
+        MarkFocus(w);
+    FollowByKeys(Picture2, [this] { Picture2_Click(); });
+    order.insert(order.end(), {Command2, Command3, Command1, Picture2, Text1});
     for (std::size_t i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }

@@ -6,6 +6,7 @@
 #include "core/Addresses.h"
 #include "ui/AppContext.h"
 #include "ui/Controls.h"
+#include "ui/FocusFrame.h"
 #include "ui/game/Form2.h"
 
 namespace velmora {
@@ -91,6 +92,9 @@ Form3::Form3(AppContext& ctx) : FormWindow(ctx, "Form3") {
         Command3d1->setIconSize(icon.deviceIndependentSize().toSize());
     }
     SetOkButton(Command3d1);
+    FollowByKeys(Picture3, [this] { Picture3_Click(); });
+    MarkFocus(Text1);
+    MarkFocus(Command3d1);
     connect(Command3d1, &QPushButton::clicked, this, [this] { Command3d1_Click(); });
 
     for (QWidget* w : {static_cast<QWidget*>(Picture2), static_cast<QWidget*>(Picture3),

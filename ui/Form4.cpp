@@ -1,6 +1,7 @@
 #include "ui/Form4.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -14,8 +15,10 @@
 #include "core/Submission.h"
 #include "ui/AppContext.h"
 #include "ui/Controls.h"
+#include "ui/FocusFrame.h"
 #include "ui/Form1.h"
 #include "ui/Form8.h"
+#include "ui/Palette.h"
 
 namespace velmora {
 
@@ -185,6 +188,27 @@ Form4::Form4(AppContext& ctx) : FormWindow(ctx, "Form4") {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+
+    // The two links by keys too: Tab reaches them, Enter or Space follows
+    // them, and a frame shows which has the focus.
+    FollowByKeys(Label2, [this] { Label2_Click(); });
+    FollowByKeys(Label7, [this] { Label7_Click(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{List1, Command1, Text2, Text1})
+        MarkFocus(w);
+    QWidget::setTabOrder(Label2, List1);
+    QWidget::setTabOrder(List1, Command1);
+    QWidget::setTabOrder(Command1, Text2);
+    QWidget::setTabOrder(Text2, Text1);
+    QWidget::setTabOrder(Text1, Label7);
+}
+
+void Form4::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window as its button does.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Command1_Click();
+        return;
+    }
+    FormWindow::keyPressEvent(event);
 }
 
 void Form4::Form_Load() {

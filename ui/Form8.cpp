@@ -1,7 +1,10 @@
 #include "ui/Form8.h"
 
+#include "ui/FocusFrame.h"
+
 #include "app/QtText.h"
 #include "ui/AppContext.h"
+#include "ui/FocusFrame.h"
 #include "ui/Palette.h"
 
 namespace velmora {
@@ -59,6 +62,8 @@ Form8::Form8(AppContext& ctx) : FormWindow(ctx, "Form8") {
     }
     SetOkButton(Command3d1);
     connect(Command3d1, &QPushButton::clicked, this, [this] { Command3d1_Click(); });
+    MarkFocus(Text1);
+    MarkFocus(Command3d1);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(80);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include "ui/Accessibility.h"
 #include "ui/AppContext.h"
 
 namespace velmora {
@@ -55,6 +56,8 @@ void FormWindow::Show() {
 }
 
 void FormWindow::ShowModal() {
+    // What the move that opens it did is said before the window is.
+    SayHeldAnnouncements();
     QPointer<FormWindow> self(this);
     modal_ = true;
     setWindowModality(Qt::ApplicationModal);

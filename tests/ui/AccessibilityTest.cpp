@@ -94,9 +94,10 @@ TEST_F(Accessibility, EveryControlHasAnItalianNameAndRole) {
         {"game window", Of(&game), QAccessible::Window, "Velmora   (ANONIMO) "},
         {"board", Of(game.Surface), QAccessible::Client, "Tabellone"},
         {"pool", Item(game, 0), QAccessible::Grouping, "Lettere da sistemare"},
-        {"pool box 1", Item(game, 0, 0), QAccessible::Button, "Lettera " + QString(QChar(rest[0]))},
+        {"pool box 1", Item(game, 0, 0), QAccessible::Button,
+         "Lettera " + QString(QChar(rest[0])) + ", 1 di 5"},
         {"blank pool box", Item(game, 0, static_cast<int>(rest.find(' '))), QAccessible::Button,
-         "Casella vuota"},
+         QString("Casella vuota, %1 di 5").arg(rest.find(' ') + 1)},
         {"name row", Item(game, 1), QAccessible::Grouping, "Nome 1: 4 lettere, 0 inserite"},
         {"name box 1", Item(game, 1, 0), QAccessible::Button, "Casella 1: vuota"},
         {"separator", Item(game, 1, 2), QAccessible::StaticText, "Casella 3: spazio tra due parole"},
@@ -167,16 +168,18 @@ TEST_F(Accessibility, ChangesAreAnnouncedAndTheCursorIsTheFocus) {
     QTest::keyClick(game.Surface, Qt::Key_Right);
     while (game.Keys.Pool < p)
         QTest::keyClick(game.Surface, Qt::Key_Right);
-    EXPECT_TRUE(Heard(QAccessible::Focus, "Lettera A"));
+    EXPECT_TRUE(Heard(QAccessible::Focus, QString("Lettera A, %1 di 5").arg(p)));
     EXPECT_EQ(Of(game.Surface)->focusChild(), Item(game, 0, p - 1));
     EXPECT_TRUE(Item(game, 0, p - 1)->state().focused);
     QTest::keyClick(game.Surface, Qt::Key_Space);
     EXPECT_TRUE(Heard(QAccessible::Focus, "Casella 1: vuota"));
+    EXPECT_TRUE(Heard(QAccessible::ObjectShow, QString("Presa: Lettera A, %1 di 5").arg(p)));
     QTest::keyClick(game.Surface, Qt::Key_Return);
+    EXPECT_TRUE(Heard(QAccessible::ObjectShow, "A nel nome 1, casella 1: giusta, 3000 punti"));
     EXPECT_TRUE(Heard(QAccessible::NameChanged, "Punti: 3000"));
     EXPECT_TRUE(Heard(QAccessible::NameChanged, "Nome 1: 4 lettere, 1 inserite"));
     EXPECT_EQ(Item(game, 1, 0)->text(QAccessible::Name), "Casella 1: A");
-    EXPECT_EQ(Item(game, 0, p - 1)->text(QAccessible::Name), "Casella vuota");
+    EXPECT_EQ(Item(game, 0, p - 1)->text(QAccessible::Name), QString("Casella vuota, %1 di 5").arg(p));
     EXPECT_EQ(Of(game.Label3)->text(QAccessible::Name), "Punti: 3000");
 }
 

@@ -237,7 +237,10 @@ TEST_F(Keyboard, NameCursorMovesRowByRowAndSkipsNothing) {
     // The cursor comes to the first empty box; the tile follows it.
     EXPECT_EQ(std::pair(f->Keys.Row, f->Keys.Column), std::pair(1, 1));
     const QPointF c = f->NameBoxCentre(1, 1);
-    EXPECT_EQ(f->Picture2->pos(), QPoint(static_cast<int>(c.x()) - 15, static_cast<int>(c.y()) - 25));
+    // The tile rides just above the box's frame, hiding none of it.
+    EXPECT_EQ(f->Picture2->pos(),
+              QPoint(static_cast<int>(c.x()) - 15, static_cast<int>(c.y()) - 25 - Form2::TileLift));
+    EXPECT_LT(f->Picture2->geometry().bottom(), f->Surface->Overlay().boundingRect().top());
     const int last = h.G.NameCount;
     const int lastLength = static_cast<int>(h.G.BoardNames[last].size());
     const int firstLength = static_cast<int>(h.G.BoardNames[1].size());
@@ -432,13 +435,26 @@ TEST_F(Keyboard, CursorFrameLiesOnlyInTheGapsAndAMousePressHidesIt) {
     auto checkFrame = [&](const QRect& box, const char* where) {
         const QRegion frame = s.Overlay();
         ASSERT_FALSE(frame.isEmpty()) << where;
-        EXPECT_TRUE(frame.intersected(boxes).isEmpty()) << where;
-        // Around the box: wider than a one-pixel border, above and below it.
-        EXPECT_EQ(frame.boundingRect().top(), box.top() - 3) << where;
-        EXPECT_TRUE(frame.contains(QPoint(box.center().x(), box.top() - 2))) << where;
-        EXPECT_TRUE(frame.contains(QPoint(box.center().x(), box.top() - 1))) << where;
+        // Only the framed box's own one-pixel outline is covered: no other
+        // box, and none of its fill, letter or bar.
+        // The first pool column's outline lies beyond the window's left
+        // edge: there the fill's two outer columns take its place.
+        const bool atEdge = box.left() < 1;
+        QRegion outline = QRegion(box).subtracted(box.adjusted(1, 1, -1, -1));
+        if (atEdge)
+            outline += QRect(0, box.top() + 1, 2, box.height() - 2);
+        EXPECT_TRUE(frame.intersected(boxes.subtracted(outline)).isEmpty()) << where;
+        // Two pixels on every side: the outline and the gap beyond it.
+        EXPECT_EQ(frame.boundingRect(), box.adjusted(atEdge ? -box.left() : -1, -1, 1, 1)) << where;
+        const QPoint c = box.center();
+        const int left = atEdge ? 1 : box.left();
+        for (const QPoint at :
+             {QPoint(c.x(), box.top() - 1), QPoint(c.x(), box.top()), QPoint(c.x(), box.bottom()),
+              QPoint(c.x(), box.bottom() + 1), QPoint(left - 1, c.y()), QPoint(left, c.y()),
+              QPoint(box.right(), c.y()), QPoint(box.right() + 1, c.y())})
+            EXPECT_TRUE(frame.contains(at)) << where << " " << at.x() << "," << at.y();
         const QImage now = s.Canvas();
-        const QColor colour = now.pixelColor(box.center().x(), box.top() - 2);
+        const QColor colour = now.pixelColor(c.x(), box.top() - 1);
         EXPECT_EQ(std::count(boardColours.begin(), boardColours.end(), colour), 0) << where;
         // Every pixel outside the frame is as the board drew it.
         for (int y = 0; y < 400; ++y)
@@ -466,7 +482,8 @@ TEST_F(Keyboard, CursorFrameLiesOnlyInTheGapsAndAMousePressHidesIt) {
     Press(Qt::Key_Space);
     ASSERT_TRUE(f->Keys.Holding);
     const Anchor n = NameBoxAnchor(x0, f->Keys.Row, f->Keys.Column);
-    checkFrame(QRect(QPoint(n.X - 6, n.Y - 61), QPoint(n.X + 22, n.Y - 19)), "name box");
+    // The box with its bar, and the row beneath the bar.
+    checkFrame(QRect(QPoint(n.X - 6, n.Y - 61), QPoint(n.X + 22, n.Y - 15)), "name box");
     EXPECT_TRUE(s.Overlay().contains(QPoint(n.X + 8, n.Y - 15))); // below the bar
     Press(Qt::Key_Escape);
 
@@ -566,8 +583,16 @@ TEST_F(Keyboard, TabGoesFromTheBoardToTheDescriptionAndBack) {
         ASSERT_NE(from, nullptr);
         QTest::keyClick(from, Qt::Key_Tab);
     };
+    // Through the help button of each row shown, the description, the
+    // logo's link, and back.
+    for (int i = 1; i <= h.G.NameCount; ++i) {
+        tab();
+        EXPECT_EQ(QApplication::focusWidget(), f->Image1[i]);
+    }
     tab();
     EXPECT_EQ(QApplication::focusWidget(), f->Text1);
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), f->Picture3);
     tab();
     EXPECT_EQ(QApplication::focusWidget(), f->Surface);
 }

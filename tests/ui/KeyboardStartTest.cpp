@@ -35,7 +35,7 @@ TEST(KeyboardStart, TabGoesThroughTheGenresInReadingOrderWithAFrame) {
     Form1& f = ctx.form1();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.Text1; }));
     std::vector<QWidget*> expected(f.pittura.begin(), f.pittura.end());
-    expected.insert(expected.end(), {f.Command2, f.Command3, f.Command1, f.Text1});
+    expected.insert(expected.end(), {f.Command2, f.Command3, f.Command1, f.Picture2, f.Text1});
     h.SoundDouble.Played.clear();
     for (std::size_t i = 0; i < expected.size(); ++i) {
         QTest::keyClick(Focus(), Qt::Key_Tab);
@@ -61,7 +61,8 @@ TEST(KeyboardStart, TabGoesThroughTheGenresInReadingOrderWithAFrame) {
     // The hover effects followed the focus: a sound for each genre but the
     // first, whose picture was already behind.
     EXPECT_EQ(h.SoundDouble.Played, (std::vector<std::string>{"01", "02", "03", "04", "05"}));
-    // Backwards too.
+    // Backwards too, past the banner's link.
+    QTest::keyPress(Focus(), Qt::Key_Backtab);
     QTest::keyPress(Focus(), Qt::Key_Backtab);
     QTest::keyPress(Focus(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), f.Command3);

@@ -5,7 +5,6 @@
 // window mapped by the compositor before it is played.
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -32,21 +31,14 @@ bool Mapped(QWidget* w) {
     return w->isVisible() && w->windowHandle() != nullptr && w->windowHandle()->isExposed();
 }
 
-void Mouse(QWidget* w, QEvent::Type type, QPointF local) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // Picks the pool letter of box p (from 1) and drops it on box column of
 // name row 1 (from 1), through the drawing surface's own mouse handlers.
 void Drop(Form2& game, int p, int column) {
     const Anchor from = PoolBoxAnchor(p);
-    const QPointF to(311 + 30 * (column - 1) + 8, 90);
-    Mouse(game.Surface, QEvent::MouseButtonPress, QPointF(from.X, from.Y - 40));
-    Mouse(game.Surface, QEvent::MouseMove, to);
-    Mouse(game.Surface, QEvent::MouseButtonRelease, to);
+    const QPoint to(311 + 30 * (column - 1) + 8, 90);
+    QTest::mousePress(game.Surface, Qt::LeftButton, {}, QPoint(from.X, from.Y - 40));
+    QTest::mouseMove(game.Surface, to);
+    QTest::mouseRelease(game.Surface, Qt::LeftButton, {}, to);
 }
 
 int PoolBoxOf(const GameGlobals& g, char letter) {
@@ -74,7 +66,7 @@ TEST(Wayland, AGameFromTheStartWindowToTheEndMessage) {
     h.Screen.Height = screen.height();
     Form2& game = h.OpenBoard("a\\ROBOT\\x\r\n");
     Form1& start = h.Ctx->form1();
-    ASSERT_TRUE(WaitUntil([&] { return Mapped(&start) && Mapped(&game); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Mapped(&start) && Mapped(&game); }, 10000))
         << "start " << Mapped(&start) << ", game " << Mapped(&game);
     EXPECT_TRUE(game.isMaximized());
 
@@ -112,7 +104,7 @@ TEST(Wayland, AGameFromTheStartWindowToTheEndMessage) {
     answer.start();
     QPointer<Form2> window(&game);
     Drop(game, PoolBoxOf(h.G, 'T'), 2);
-    ASSERT_TRUE(WaitUntil([&] { return h.Ctx->Form2IfLoaded() == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.Ctx->Form2IfLoaded() == nullptr; }, 10000));
     answer.stop();
     EXPECT_EQ(headline, "MALE!");
     EXPECT_EQ(text,

@@ -10,6 +10,7 @@
 #include "ui/AppContext.h"
 #include "ui/Controls.h"
 #include "ui/Palette.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -112,9 +113,11 @@ Form2::Form2(AppContext& ctx) : FormWindow(ctx, "Form2"), Play(g()) {
 
     BuildMenus();
     SetUpKeyboard();
+    SetUpTouch();
 }
 
 void Form2::ShowWindow() {
+    Label2->setAccessibleName(SpokenClock(g().ElapsedSeconds));
     showMaximized();
 }
 
@@ -146,7 +149,9 @@ void Form2::Form_Resize() {
 void Form2::Timer1_Timer() {
     g().ElapsedSeconds = ElapsedSince(g().StartTime, s().clock.TimeOfDay());
     Label2->setText(ToQt(ClockCaption(g().ElapsedSeconds)));
-    AnnounceName(Label2, SpokenClock(g().ElapsedSeconds));
+    // A hidden window's clock tells no reader; it is named again as it shows.
+    if (isVisible())
+        AnnounceName(Label2, SpokenClock(g().ElapsedSeconds));
 }
 
 float Form2::NamesAreaLeft() const {
@@ -266,6 +271,9 @@ void Form2::LayoutBoard() {
         Image1[i]->hide();
     gg.StartTime = s().clock.TimeOfDay();
     KeyCursorNewBoard();
+    const auto letters = std::count_if(gg.RemainingLetters.begin(), gg.RemainingLetters.end(),
+                                       [](char c) { return c != ' '; });
+    Announce(Surface, SpokenNewBoard(gg.GenreNames[gg.GenreIndex], gg.NameCount, static_cast<int>(letters)));
 }
 
 void Form2::HideTile() {
@@ -277,7 +285,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     // A disabled game window (the about window is open) takes no input.
     if (!isEnabled())
         return FormWindow::eventFilter(watched, event);
-    if (KeysFilter(watched, event))
+    if (KeysFilter(watched, event) || TouchFilter(watched, event))
         return true;
     const QEvent::Type type = event->type();
     if (watched == Picture1 && type == QEvent::MouseButtonPress) {
@@ -298,6 +306,10 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i < 25; ++i) {
         if (watched != Image1[i])
             continue;
+        // A help picture shown by keys goes back at the next key, or as
+        // the focus leaves its button.
+        if ((type == QEvent::KeyPress || type == QEvent::FocusOut) && Keys.HelpShowing == i)
+            PutBackKeyHelp();
         // The second press of a double click is a press like any other.
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             Image1_MouseDown(i);

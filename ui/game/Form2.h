@@ -56,12 +56,20 @@ public:
     struct KeyCursor {
         bool Shown = false;      // once a key has been used; a mouse press hides it
         bool Holding = false;    // a letter picked up by keys
+        bool Exploring = false;  // on the name rows with no letter held (N)
         int Pool = 1;            // the pool box under the cursor
         int Row = 1, Column = 1; // the name box under it while a letter is held
         bool HelpArmed = false;  // H pressed: a row's number follows
         int HelpShowing = 0;     // the help button shown by keys until the next key
+        bool OnNames() const { return Holding || Exploring; }
     };
     KeyCursor Keys;
+    // A letter held by keys rides this far above its box's centre, clear of
+    // the cursor's frame.
+    static constexpr int TileLift = 40;
+    // A help button pressed by Enter or Space, or by a reader's press action:
+    // its picture and cost until the next key; pressed again, it goes back.
+    void PressHelpByKeys(int row);
     // A box's border as drawn; a name box's with the bar a placed letter gets.
     static QRect PoolBoxRect(int p);
     QRect NameBoxRect(int r, int k) const;
@@ -147,18 +155,37 @@ private:
     void ShowDrop(const PlayAnswer& answer);
     // The tile under the pointer at (x, y) while a letter is held.
     void FollowWithTile(float x, float y);
+    // A release at (x, y): a drop on the name box there, or the letter put back.
+    void DropAt(float x, float y);
     // Every drag ends so: the tile hidden and parked, the arrow pointer.
     void EndDrag();
     void SetUpKeyboard();
     bool KeysFilter(QObject* watched, QEvent* event);
     void KeyCursorNewBoard();
     void ShowKeyCursor(bool shown);
+    // The pixels of the cursor's frame drawn light: those beside a dark colour.
+    QRegion LightCursorPixels(const QRegion& frame) const;
     void HideKeyCursor();
     void MoveKeyCursor(int key);
+    void SwitchKeyArea();
+    // The tile of a letter held by keys, over name box (r, k)'s frame.
+    void LiftTileOver(int r, int k);
+
     void AnnounceKeyCursor();
     void PlaceNameCursorOnFreeBox();
     void ActOnKeyCursor();
     void PutBackHeldLetter();
+    // A letter held and a help picture shown by keys go back; the cursor hides.
+    void TakeOverFromKeys();
+    // Row's help picture and cost, as a press on its button, until the next
+    // key; a beep for a row without a button shown.
+    void ShowHelpByKeys(int row);
+    static constexpr int TemplateHelpButton = 24;
+    // A finger on the board (Form2Touch.cpp): the first touch plays as the
+    // mouse does; others while it is down are ignored.
+    void SetUpTouch();
+    bool TouchFilter(QObject* watched, QEvent* event);
+    int touchPoint_ = -1; // the id of the finger that plays, -1 for none
     void PutBackKeyHelp();
     bool mouseHeld_ = false; // a mouse button pressed on the board
     KeyRepeats keyRepeats_;

@@ -4,6 +4,7 @@
 #include "app/QtText.h"
 #include "core/GameGlobals.h"
 #include "ui/game/Form2.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -25,9 +26,10 @@ std::vector<AccessibleItem> Form2::BoardItems() const {
         AccessibleItem box;
         box.Role = QAccessible::Button;
         const char letter = gg.RemainingLetters[p - 1];
-        box.Name = letter == ' ' ? QString("Casella vuota") : "Lettera " + ToQt(std::string(1, letter));
+        box.Name = letter == ' ' ? QString("Casella vuota, %1 di %2").arg(p).arg(gg.PoolLength)
+                                 : SpokenPoolBox(letter, p, gg.PoolLength);
         box.Area = PoolBoxRect(p);
-        box.Focused = cursor && !Keys.Holding && p == Keys.Pool;
+        box.Focused = cursor && !Keys.OnNames() && p == Keys.Pool;
         pool.Area |= box.Area;
         pool.Children.push_back(std::move(box));
     }
@@ -42,7 +44,7 @@ std::vector<AccessibleItem> Form2::BoardItems() const {
         for (int k = 1; k <= Length(name); ++k) {
             AccessibleItem box;
             box.Area = NameBoxRect(r, k);
-            box.Focused = cursor && Keys.Holding && r == Keys.Row && k == Keys.Column;
+            box.Focused = cursor && Keys.OnNames() && r == Keys.Row && k == Keys.Column;
             if (name[k - 1] == ' ') {
                 box.Role = QAccessible::StaticText;
                 box.Name = QString("Casella %1: spazio tra due parole").arg(k);

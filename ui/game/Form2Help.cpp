@@ -6,6 +6,7 @@
 #include "core/GameGlobals.h"
 #include "ui/AppContext.h"
 #include "ui/game/Form2.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -68,6 +69,7 @@ void Form2::Image1_MouseDown(int index) {
 
     Text1->show();
     Text1->setPlainText(ToQt(BoardEntry(gg.HelpTexts, index)));
+    Announce(Surface, SpokenHelp(index, BoardEntry(gg.HelpTexts, index)));
 }
 
 void Form2::Image1_MouseUp(int index) {

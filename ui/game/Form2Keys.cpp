@@ -1,11 +1,10 @@
 // Keyboard play on the game window. A cursor moves over the pool boxes and,
-// while a letter is held, over the name boxes; Space or Enter hands the box
-// under it to the play model (core/PlayBoard.h) and shows the answer as the
-// mouse's press and release do, so the rules live only there. The cursor is
-// a frame painted in the gaps around its box, over none of the board's own
-// pixels.
-// H followed by a row's number shows that row's help picture until the next
-// key.
+// while a letter is held or after N, over the name boxes; Space or Enter
+// hands the box under it to the play model (core/PlayBoard.h) and shows the
+// answer as the mouse's press and release do, so the rules live only there.
+// The cursor's frame is drawn by Form2Cursor.cpp. H followed by a row's
+// number, or Enter on a help button reached by Tab, shows that row's help
+// picture until the next key.
 
 #include <QKeyEvent>
 
@@ -13,9 +12,11 @@
 #include "core/GameGlobals.h"
 #include "ui/Accessibility.h"
 #include "ui/AppContext.h"
+#include "ui/FocusFrame.h"
 #include "ui/HeldKey.h"
 #include "ui/Palette.h"
 #include "ui/game/Form2.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -41,26 +42,19 @@ void Form2::SetUpKeyboard() {
     Surface->setFocus();
     // Tab leaves the description box too, as it reaches it.
     Text1->setTabChangesFocus(true);
-}
-
-QRect Form2::PoolBoxRect(int p) {
-    const Anchor a = PoolBoxAnchor(p);
-    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 19));
-}
-
-QRect Form2::NameBoxRect(int r, int k) const {
-    const Anchor a = NameBoxAnchor(NamesAreaX0(static_cast<int>(NamesAreaLeft())), r, k);
-    return QRect(QPoint(a.X - 6, a.Y - 61), QPoint(a.X + 22, a.Y - 16));
-}
-
-QPointF Form2::PoolBoxCentre(int p) const {
-    const Anchor a = PoolBoxAnchor(p);
-    return QPointF(a.X + 8, a.Y - 40);
-}
-
-QPointF Form2::NameBoxCentre(int r, int k) const {
-    const Anchor a = NameBoxAnchor(NamesAreaX0(static_cast<int>(NamesAreaLeft())), r, k);
-    return QPointF(a.X + 8, a.Y - 40);
+    // Tab goes from the board to the help buttons of the rows shown (Enter
+    // or Space shows one's picture until the next key), the description
+    // and the logo's link.
+    QWidget* last = Surface;
+    for (int i = 1; i < TemplateHelpButton; ++i) {
+        FollowByKeys(Image1[i], [this, i] { PressHelpByKeys(i); });
+        QWidget::setTabOrder(last, Image1[i]);
+        last = Image1[i];
+    }
+    MarkFocus(Text1);
+    QWidget::setTabOrder(last, Text1);
+    FollowByKeys(Picture3, [this] { Picture3_Click(); });
+    QWidget::setTabOrder(Text1, Picture3);
 }
 
 void Form2::KeyCursorNewBoard() {
@@ -68,40 +62,14 @@ void Form2::KeyCursorNewBoard() {
     Keys.Row = 1;
     Keys.Column = 1;
     Keys.Holding = false;
+    Keys.Exploring = false;
     ShowKeyCursor(Keys.Shown);
     AnnounceItemsReplaced(Surface);
 }
 
-void Form2::HideKeyCursor() {
-    ShowKeyCursor(false);
-}
-
-void Form2::ShowKeyCursor(bool shown) {
-    Keys.Shown = shown;
-    const GameGlobals& gg = g();
-    QRect inner;
-    if (shown && Keys.Holding && Keys.Row <= gg.NameCount && Keys.Column <= Length(gg.BoardNames[Keys.Row]))
-        inner = NameBoxRect(Keys.Row, Keys.Column);
-    else if (shown && !Keys.Holding && Keys.Pool <= gg.PoolLength)
-        inner = PoolBoxRect(Keys.Pool);
-    if (inner.isNull()) {
-        Surface->SetOverlay(QRegion(), KeyFocusColour);
-        return;
-    }
-    // The frame lies in the gaps: every box of the board keeps its pixels.
-    const int t = KeyFocusThickness;
-    QRegion frame = QRegion(inner.adjusted(-t, -t, t, t)).subtracted(inner);
-    for (int p = 1; p <= gg.PoolLength; ++p)
-        frame -= PoolBoxRect(p);
-    for (int r = 1; r <= gg.NameCount; ++r)
-        for (int k = 1; k <= Length(gg.BoardNames[r]); ++k)
-            frame -= NameBoxRect(r, k);
-    Surface->SetOverlay(frame, KeyFocusColour);
-}
-
 void Form2::MoveKeyCursor(int key) {
     const GameGlobals& gg = g();
-    if (!Keys.Holding) {
+    if (!Keys.OnNames()) {
         const int last = gg.PoolLength;
         int p = Keys.Pool;
         switch (key) {
@@ -150,15 +118,36 @@ void Form2::MoveKeyCursor(int key) {
         }
         Keys.Row = r;
         Keys.Column = k;
-        const QPointF c = NameBoxCentre(r, k);
-        FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
+        if (Keys.Holding)
+            LiftTileOver(r, k);
+    }
+    ShowKeyCursor(true);
+    AnnounceKeyCursor();
+}
+
+void Form2::LiftTileOver(int r, int k) {
+    // Just above the cursor's frame, so the letter held hides none of it.
+    const QPointF c = NameBoxCentre(r, k);
+    FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y() - TileLift));
+}
+
+void Form2::SwitchKeyArea() {
+    // N goes from the pool to the name rows, to hear them, and back; a
+    // held letter keeps the cursor on the rows.
+    const GameGlobals& gg = g();
+    if (Keys.Holding || gg.NameCount < 1)
+        return;
+    Keys.Exploring = !Keys.Exploring;
+    if (Keys.Exploring && (Keys.Row > gg.NameCount || Keys.Column > Length(gg.BoardNames[Keys.Row]))) {
+        Keys.Row = 1;
+        Keys.Column = 1;
     }
     ShowKeyCursor(true);
     AnnounceKeyCursor();
 }
 
 void Form2::AnnounceKeyCursor() {
-    if (Keys.Holding)
+    if (Keys.OnNames())
         AnnounceItemFocus(Surface, Keys.Row, Keys.Column - 1);
     else
         AnnounceItemFocus(Surface, 0, Keys.Pool - 1);
@@ -191,15 +180,20 @@ void Form2::PlaceNameCursorOnFreeBox() {
 }
 
 void Form2::ActOnKeyCursor() {
+    // What the move did is said after the cursor's new place.
+    AnnouncementHold hold;
     GameGlobals& gg = g();
+    if (Keys.Exploring && !Keys.Holding) {
+        Announce(Surface, "Nessuna lettera presa: N torna alle lettere da sistemare");
+        return;
+    }
     if (!Keys.Holding) {
         ShowPickUp(Play.PickUp(Keys.Pool));
         if (Play.Held() == 0)
             return;
         Keys.Holding = true;
         PlaceNameCursorOnFreeBox();
-        const QPointF n = NameBoxCentre(Keys.Row, Keys.Column);
-        FollowWithTile(static_cast<float>(n.x()), static_cast<float>(n.y()));
+        LiftTileOver(Keys.Row, Keys.Column);
     } else {
         const int row = Keys.Row;
         const QPointF c = NameBoxCentre(Keys.Row, Keys.Column);
@@ -222,12 +216,40 @@ void Form2::ActOnKeyCursor() {
 void Form2::PutBackHeldLetter() {
     // As a release outside the names area: over the pool box it came from.
     const QPointF c = PoolBoxCentre(Keys.Pool);
+    AnnouncementHold hold;
     Keys.Holding = false;
     FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
-    Play.PutBack();
+    if (const PlayAnswer back = Play.PutBack(); back.Outcome == PlayOutcome::PutBack)
+        Announce(Surface, SpokenPutBack(back.Letter));
     EndDrag();
     ShowKeyCursor(true);
     AnnounceKeyCursor();
+}
+
+void Form2::PressHelpByKeys(int row) {
+    if (Keys.HelpShowing == row)
+        PutBackKeyHelp();
+    else
+        ShowHelpByKeys(row);
+}
+
+void Form2::ShowHelpByKeys(int row) {
+    if (row <= g().NameCount && Image1[row]->isVisible()) {
+        // The picture and the cost of a press on that row's button.
+        Image1_MouseDown(row);
+        Image1_Click(row);
+        Keys.HelpShowing = row;
+    } else {
+        s().sound.Beep();
+    }
+}
+
+void Form2::TakeOverFromKeys() {
+    PutBackKeyHelp();
+    Keys.Exploring = false;
+    if (Keys.Holding)
+        PutBackHeldLetter();
+    HideKeyCursor();
 }
 
 void Form2::PutBackKeyHelp() {
@@ -250,14 +272,7 @@ bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) 
     }
     if (std::exchange(Keys.HelpArmed, false)) {
         if (const int row = Digit(key); row != 0) {
-            if (row <= g().NameCount && Image1[row]->isVisible()) {
-                // The picture and the cost of a press on that row's button.
-                Image1_MouseDown(row);
-                Image1_Click(row);
-                Keys.HelpShowing = row;
-            } else {
-                s().sound.Beep();
-            }
+            ShowHelpByKeys(row);
             return true;
         }
     }
@@ -287,6 +302,16 @@ bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) 
         Keys.HelpArmed = true;
         return true;
     }
+    if (key == Qt::Key_N) {
+        if (!Keys.Shown)
+            ShowKeyCursor(true);
+        SwitchKeyArea();
+        return true;
+    }
+    if (key == Qt::Key_Escape && Keys.Exploring && !Keys.Holding) {
+        SwitchKeyArea();
+        return true;
+    }
     if (key == Qt::Key_Escape && Keys.Holding) {
         PutBackHeldLetter();
         return true;
@@ -303,11 +328,9 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // The mouse takes over: the cursor goes, a letter held by keys is
-        // the mouse's now, a help picture shown by keys goes back.
-        PutBackKeyHelp();
-        HideKeyCursor();
-        Keys.Holding = false;
+        // The mouse takes over: a letter held by keys goes back to its box
+        // first, a help picture shown by keys goes back, the cursor goes.
+        TakeOverFromKeys();
         mouseHeld_ = watched == Surface;
         return false;
     case QEvent::MouseButtonRelease:

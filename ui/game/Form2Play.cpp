@@ -15,6 +15,7 @@
 #include "ui/Form8.h"
 #include "ui/Palette.h"
 #include "ui/game/Form2.h"
+#include "ui/game/PlaySpeech.h"
 
 namespace velmora {
 
@@ -32,6 +33,7 @@ void Form2::Form_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, floa
 void Form2::ShowPickUp(const PlayAnswer& answer) {
     if (answer.Outcome == PlayOutcome::BlankOrUsedBox) {
         s().sound.Beep();
+        Announce(Surface, SpokenBlankPoolBox(answer.Pool, g().PoolLength));
         return;
     }
     if (answer.Outcome != PlayOutcome::PickedUp) {
@@ -63,6 +65,7 @@ void Form2::ShowPickUp(const PlayAnswer& answer) {
     Picture2->show();
     Picture2->raise();
     PlaySoundEffect(g(), s().sound, "LASER");
+    Announce(Surface, SpokenPickUp(answer.Letter, answer.Pool, g().PoolLength));
 }
 
 void Form2::Form_MouseMove(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
@@ -78,6 +81,10 @@ void Form2::FollowWithTile(float x, float y) {
 }
 
 void Form2::Form_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
+    DropAt(x, y);
+}
+
+void Form2::DropAt(float x, float y) {
     const float x0 = NamesAreaLeft() + 44;
     if (!(x > x0 && y > 78)) {
         Play.PutBack();
@@ -99,6 +106,8 @@ void Form2::ShowDrop(const PlayAnswer& answer) {
     case PlayOutcome::Separator:
         s().sound.Beep();
         HideTile();
+        Announce(Surface, answer.Outcome == PlayOutcome::Separator ? SpokenSeparator(answer.Row, answer.Box)
+                                                                   : SpokenOccupied(answer.Row, answer.Box));
         if (answer.Outcome == PlayOutcome::Separator) {
             PlaySoundEffect(gg, s().sound, "Dindin");
             ShowMessage(
@@ -109,6 +118,10 @@ void Form2::ShowDrop(const PlayAnswer& answer) {
     case PlayOutcome::Placed:
     case PlayOutcome::BoardComplete:
     case PlayOutcome::Wrong:
+        Announce(Surface, SpokenDrop(answer.Letter, answer.Row, answer.Box,
+                                     answer.Outcome != PlayOutcome::Wrong, answer.Points));
+        if (answer.Outcome == PlayOutcome::BoardComplete)
+            Announce(Surface, SpokenBoardComplete(answer.Bonus));
         break;
     default:
         return EndDrag();
