@@ -139,7 +139,8 @@ def board():
     rows, pool = [], []
     for name, x, y, c in items(win) if win else []:
         if name.startswith("Lettera ") and name != "Lettera presa":
-            pool.append((name[len("Lettera "):], x, y))
+            # "Lettera A, 3 di 12": the letter, then its place in the pool.
+            pool.append((name[len("Lettera "):].split(",")[0], x, y))
         elif name.startswith("Nome ") and " lettere" in name:
             rows.append([(b.name, *centre(b)) for b in c])
     return rows, pool

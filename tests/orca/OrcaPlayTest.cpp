@@ -27,6 +27,21 @@ using namespace velmora::testing;
 
 namespace {
 
+// Processes events until done holds or the time runs out. Not QTest::qWaitFor:
+// it sleeps between its rounds, and the reader, which asks the application
+// about every key it is sent and waits for the answer, then times out and
+// drops what it would have said.
+bool PumpUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 // What the reader has said so far, one utterance a line.
 QStringList Spoken() {
     QFile log(qEnvironmentVariable("VELMORA_ORCA_LOG"));
@@ -108,7 +123,7 @@ public:
     // Runs the steps; returns what failed, or nothing.
     std::string Run(int milliseconds) {
         timer_.start();
-        const bool done = QTest::qWaitFor(
+        const bool done = PumpUntil(
             [this] { return steps_.empty() && QApplication::activeModalWidget() == nullptr; }, milliseconds);
         timer_.stop();
         if (!done && failure_.empty())
