@@ -17,12 +17,14 @@ namespace velmora {
 namespace {
 
 // Opens (creating it when missing) the lock file: never through a link, and
-// never anything but an ordinary file, so no device is ever opened.
+// never anything but an ordinary file, so no device is ever opened. It is
+// opened for reading only: flock needs no right to write, and the lock file
+// another player's game created keeps that player's mode.
 int OpenLockFile(const fs::path& lockFile) {
     struct stat info {};
     if (::lstat(lockFile.c_str(), &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
         return -1;
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -173,3 +173,38 @@ TEST(RecordsLock, WithoutTheLockTheFileIsNotWritten) {
         EXPECT_EQ(dir.Read("velmora.sco"), before);
     }
 }
+
+// The lock file another player's game created keeps that player's mode
+// (0644 under the usual umask): a game of this player still takes the lock
+// through it, which needs no right to write, and saves its result into a
+// records file that both may write.
+TEST(RecordsLock, ALockFileThisPlayerMayNotWriteStillLocks) {
+    TempDir dir;
+    DirectoryFileLookup files;
+    RecordsTable old;
+    Store(old, files, "OLD", 300);
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(dir.Path() / "velmora.sco", fs::perms::all & ~fs::perms::owner_exec &
+                                                    ~fs::perms::group_exec & ~fs::perms::others_exec);
+    const fs::path lockFile = dir.Path() / "velmora.sco.lock";
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0444);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchmod(fd, 0444), 0);
+    ::close(fd);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Run as root, the save is made as a player of no privilege.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        RecordsTable mine;
+        const RecordsUpdate u =
+            UpdateRecordsTable(mine, DirectoryFileLookup(), true, "MINE", 500, "Digimon", 200ms);
+        ::_exit(u.SaveFailed ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Saved(files), (std::vector<std::pair<std::string, std::int32_t>>{{"MINE", 500}, {"OLD", 300}}));
+}
