@@ -16,17 +16,6 @@ namespace {
 constexpr int NameAttempts = 21;
 constexpr int RowsCleared = 9; // rows 0 to 8
 
-// A whole value brought into the range of T (NaN gives 0).
-template <typename T> T Clamped(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<double>(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
-    if (value >= static_cast<double>(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    return static_cast<T>(value);
-}
-
 // floor(r * n) for r drawn in [0, 1), kept inside 0 .. n - 1 whatever r is.
 int ScaledIndex(double r, int n) {
     int k = Clamped<int>(std::floor(r * n));

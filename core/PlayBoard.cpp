@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/GameGlobals.h"
@@ -11,13 +10,6 @@
 namespace velmora {
 
 namespace {
-
-// A whole number of points, kept inside 32 bits.
-std::int32_t Points(double value) {
-    constexpr double low = std::numeric_limits<std::int32_t>::min();
-    constexpr double high = std::numeric_limits<std::int32_t>::max();
-    return std::isnan(value) ? 0 : static_cast<std::int32_t>(std::clamp(value, low, high));
-}
 
 int Length(const std::string& s) {
     return static_cast<int>(s.size());
@@ -137,7 +129,7 @@ std::int32_t ScoreForCorrectLetter(std::int32_t score, std::int16_t& helpPercent
     if (helpPercent == 0)
         helpPercent = 1;
     // The sum is rounded, not the share: 101 + 187.5 gives 288.
-    return Points(RoundHalfEven(score + 3000.0 / helpPercent));
+    return Clamped<std::int32_t>(RoundHalfEven(score + 3000.0 / helpPercent));
 }
 
 std::int32_t ScoreWithTimeBonus(std::int32_t score, double elapsedSeconds, int poolCharacters) {
@@ -145,7 +137,7 @@ std::int32_t ScoreWithTimeBonus(std::int32_t score, double elapsedSeconds, int p
         return score;
     // Within the first second the clock still shows 0: count it as 1.
     const double elapsed = elapsedSeconds < 1 ? 1.0 : elapsedSeconds;
-    return Points(std::floor(score + 1000.0 / (elapsed / poolCharacters)));
+    return Clamped<std::int32_t>(std::floor(score + 1000.0 / (elapsed / poolCharacters)));
 }
 
 std::int32_t ScoreAfterHelp(std::int32_t score) {

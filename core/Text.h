@@ -2,7 +2,9 @@
 // Text rules shared by the whole program. Text is Windows-1252 bytes: a
 // character position is a byte, a character code is the byte's value.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,17 @@ std::int16_t ReadNumber(std::string_view text);
 
 // Nearest whole number, a half going to the even neighbour.
 double RoundHalfEven(double value);
+
+// A whole value brought into the range of T (NaN gives 0).
+template <typename T> T Clamped(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (value >= static_cast<double>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(value);
+}
 
 // Decimal digits preceded by one blank, or by the minus sign when negative.
 std::string NumberText(long long value);
