@@ -18,8 +18,8 @@ bool IsGif(std::string_view bytes);
 bool GifIsWhole(std::string_view bytes);
 
 // The largest screen and first image a GIF may have (Qt's reader makes a
-// picture of the screen's size): 64 MiB at 4 bytes a pixel, as large as
-// the largest metafile drawn.
+// picture of the screen's size): 4096 pixels a side, the longest side a
+// metafile is drawn at, 64 MiB at 4 bytes a pixel.
 inline constexpr long long MaxGifPixels = 4096ll * 4096;
 
 } // namespace velmora
