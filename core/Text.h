@@ -52,4 +52,10 @@ std::string TrimLeadingSpaces(std::string_view text);
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
 
+// The five bytes the code page leaves without a character (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D).
+inline bool IsUndefinedInCp1252(unsigned char c) {
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
 } // namespace velmora

@@ -33,10 +33,6 @@ std::string Hex(unsigned char c) {
     return std::string("0x") + digits[c >> 4] + digits[c & 15];
 }
 
-bool IsUndefinedInCp1252(unsigned char c) {
-    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
-
 // A control byte as the author would know it.
 std::string ControlByteName(unsigned char c) {
     switch (c) {

@@ -1,16 +1,9 @@
 #include "core/WordRules.h"
 
 #include "core/Text.h"
+#include "core/WordList.h"
 
 namespace velmora {
-
-namespace {
-
-bool IsUnshowable(unsigned char c) {
-    return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
-
-} // namespace
 
 std::string BoardName(std::string_view cp1252) {
     return UpperCase(TrimSpaces(cp1252));
@@ -20,8 +13,8 @@ WordProblem CheckBoardName(std::string_view cp1252) {
     const std::string name = BoardName(cp1252);
     if (name.empty())
         return WordProblem::Empty;
-    for (unsigned char c : name)
-        if (IsUnshowable(c))
+    for (char c : name)
+        if (IsControlByte(c) || IsUndefinedInCp1252(static_cast<unsigned char>(c)))
             return WordProblem::Control;
     if (name.size() > static_cast<std::size_t>(LongestNameOnNarrowScreen))
         return WordProblem::TooLong;
