@@ -214,12 +214,13 @@ private:
                 "as two odd characters");
 
         const std::string& name = fields->Name;
-        const WordProblem problem = CheckBoardName(name);
-        if (problem == WordProblem::Empty) {
+        if (name.empty()) {
             Add(number, "empty name: the line never comes on a board");
         } else {
             ++s.Usable;
-            if (problem == WordProblem::TooLong)
+            // By its length alone: a name the byte checks above report is
+            // still left off a narrow screen's boards when it is too long.
+            if (name.size() > static_cast<std::size_t>(LongestNameOnNarrowScreen))
                 Add(number, "name " + Quoted(name) + " has " + std::to_string(name.size()) +
                                 " characters: on an 800-pixel screen only names of up to " +
                                 std::to_string(LongestNameOnNarrowScreen) + " come on a board");

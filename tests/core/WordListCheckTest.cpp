@@ -82,6 +82,7 @@ TEST(WordListCheck, FindsEveryFaultOfABrokenList) {
                                  "root.gif\\\x01Uno\\x",              // 29
                                  "root.gif\\Del\x7F\\x",              // 30
                                  "root.gif\\ \x1F \\x",               // 31
+                                 "root.gif\\Supercal\x81ragilis\\x",  // 32: 16 characters
                              }));
 
     struct Expected {
@@ -113,6 +114,8 @@ TEST(WordListCheck, FindsEveryFaultOfABrokenList) {
         {29, {"the name holds the control character 0x01", "skips this line"}},
         {30, {"the name holds the control character 0x7F", "skips this line"}},
         {31, {"the name holds the control character 0x1F", "skips this line"}},
+        {32, {"the name", "0x81"}},
+        {32, {"16 characters", "15"}},
     };
     const std::vector<WordListFinding> findings =
         CheckWordList(dir.Read("velmora.dat"), DirectoryFileLookup());
