@@ -86,8 +86,8 @@ QImage QtPictureLoader::LoadFitted(const std::string& name, QSize box) {
     return Get(name, box, true);
 }
 
-std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::string& name, QSize size,
-                                                                 bool fit, QSize cut, QImage& hit) {
+std::optional<QtPictureLoader::Pending>
+QtPictureLoader::Prepare(const std::string& name, QSize size, bool fit, QSize cut, bool wait, QImage& hit) {
     hit = QImage();
     // On a dense screen a raster picture comes from its double-size file
     // when there is one.
@@ -116,6 +116,10 @@ std::optional<QtPictureLoader::Pending> QtPictureLoader::Prepare(const std::stri
         return std::nullopt;
 
     const Key key{QString::fromStdString(file.string()), size, fit, cut};
+    // A preload leaves a picture that is being decoded to its thread; a
+    // load waits for it.
+    if (!wait && pending_.count(key) != 0)
+        return std::nullopt;
     Collect(key);
     if (const Entry* kept = cache_.object(key)) {
         if (kept->Modified == modified && kept->Bytes == bytesOnDisk) {
@@ -232,7 +236,7 @@ void QtPictureLoader::Settle() {
 
 QImage QtPictureLoader::Get(const std::string& name, QSize size, bool fit, QSize cut) {
     QImage hit;
-    std::optional<Pending> pending = Prepare(name, size, fit, cut, hit);
+    std::optional<Pending> pending = Prepare(name, size, fit, cut, true, hit);
     if (!pending)
         return hit;
     QImage image = Decode(*pending);
@@ -250,8 +254,8 @@ void QtPictureLoader::Preload(const std::vector<Request>& requests) {
         const QSize cut =
             !size.isValid() && r.Visible.isValid() && !r.Visible.isEmpty() ? r.Visible : QSize();
         QImage hit;
-        std::optional<Pending> p = Prepare(r.Name, size, size.isValid(), cut, hit);
-        if (!p || pending_.count(p->File) != 0)
+        std::optional<Pending> p = Prepare(r.Name, size, size.isValid(), cut, false, hit);
+        if (!p)
             continue;
         std::shared_ptr<Job>& job = byFile[p->File.File];
         if (!job)

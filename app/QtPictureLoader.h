@@ -120,7 +120,10 @@ private:
     QImage Get(const std::string& name, QSize size, bool fit, QSize cut = QSize());
     // Finds the file and reads it; nothing when it is missing, beyond the
     // pictures' size or already kept (then hit holds the picture kept).
-    std::optional<Pending> Prepare(const std::string& name, QSize size, bool fit, QSize cut, QImage& hit);
+    // A picture being decoded is waited for and taken; without wait it is
+    // left to its thread, and nothing is returned.
+    std::optional<Pending> Prepare(const std::string& name, QSize size, bool fit, QSize cut, bool wait,
+                                   QImage& hit);
     static QImage Decode(const Pending& pending);
     void Store(const Pending& pending, const QImage& image);
     // Takes the results of the job that decodes key, if there is one.

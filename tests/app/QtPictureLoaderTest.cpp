@@ -551,3 +551,24 @@ TEST_F(LoaderFixture, PreloadDecodesInTheBackgroundForTheLaterLoads) {
     QtPictureLoader leaving(files);
     leaving.Preload(wanted);
 }
+
+// A preload of pictures a preload is still decoding neither waits for them
+// nor reads their files again: they stay with their threads until loaded.
+TEST_F(LoaderFixture, PreloadAgainLeavesThePicturesToTheirThreads) {
+    std::vector<PictureLoader::Request> wanted;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "0" + std::to_string(i) + ".wmf";
+        dir.Write(name, Scene(EllipseColour));
+        wanted.push_back({name, QSize()});
+        wanted.push_back({name, QSize(96, 96)});
+    }
+    loader.Preload(wanted);
+    loader.Preload(wanted);
+    EXPECT_EQ(loader.PendingCount(), 6u);
+    EXPECT_EQ(loader.CachedCount(), 0u);
+    for (const PictureLoader::Request& r : wanted)
+        EXPECT_FALSE(r.Fit.isValid() ? loader.LoadFitted(r.Name, r.Fit).isNull()
+                                     : loader.Load(r.Name).isNull());
+    EXPECT_EQ(loader.PendingCount(), 0u);
+    EXPECT_EQ(loader.CachedCount(), 6u);
+}
