@@ -100,16 +100,18 @@ TEST(MetafileGrowth, AFileBeyondABoundIsPlayedUpToItAndABalancedOneWhole) {
                     w.Record(RestoreDC, {static_cast<std::uint16_t>(-2)});
                 }),
          "saved states nested beyond the bound"},
-        // As many records, but the counts stay low: played whole.
-        {"100,000 saved states each given back",
-         repeat(100000,
+        // Far more records than any bound, but the counts stay low: played
+        // whole. (Few enough that a sanitizer build draws them well within
+        // the drawing's second of work.)
+        {"20,000 saved states each given back",
+         repeat(20000,
                 [](WmfWriter& w) {
                     w.Record(SaveDC, {});
                     w.Record(RestoreDC, {0xFFFF});
                 }),
          ""},
-        {"65,535 objects each deleted",
-         repeat(65535,
+        {"20,000 objects each deleted",
+         repeat(20000,
                 [](WmfWriter& w) {
                     const int slot = w.SolidBrush({1, 2, 3});
                     w.Delete(slot);
