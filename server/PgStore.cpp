@@ -633,7 +633,11 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
     Pending& mine = *pending;
     if (mine.Error)
         std::rethrow_exception(mine.Error);
-    mine.Out.Place = PlaceOf(mine.Out.Id);
+    try {
+        mine.Out.Place = PlaceOf(mine.Out.Id);
+    } catch (const StoreError& e) {
+        throw StorePlaceUnknown(e.what());
+    }
     lastPlace = LastPlace{this, mine.Out.Id, mine.Out.Place, std::chrono::steady_clock::now()};
     return mine.Out;
 }
