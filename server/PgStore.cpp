@@ -267,15 +267,13 @@ PgStore::PgStore(const std::string& connection) {
         PQfreemem(error);
         throw StoreError("the database connection string is not valid");
     }
-    bool password = false, timeout = false, application = false;
+    bool password = false;
     for (PQconninfoOption* o = options; o->keyword; ++o) {
         if (!o->val)
             continue;
         const std::string keyword = o->keyword;
         if (keyword == "password" && *o->val)
             password = true;
-        timeout = timeout || keyword == "connect_timeout";
-        application = application || keyword == "application_name";
         keywords_.push_back(o->keyword); // static strings of libpq
         values_.emplace_back(o->val);
     }
@@ -284,23 +282,20 @@ PgStore::PgStore(const std::string& connection) {
         throw StoreError("the database connection string holds a password: give it in PGPASSWORD or a "
                          "password file (PGPASSFILE or ~/.pgpass) instead, where no command line or log "
                          "shows it");
-    // A peer gone without a word (over TCP) is told within seconds, not
-    // after the system's TCP timeout; waits are bounded here anyway.
+    // Unless the string says otherwise: a peer gone without a word (over
+    // TCP) is told within seconds, not after the system's TCP timeout
+    // (waits are bounded here anyway), and the sessions are named.
     for (const auto& [keyword, value] : {std::pair<const char*, const char*>{"keepalives", "1"},
                                          {"keepalives_idle", "5"},
                                          {"keepalives_interval", "2"},
                                          {"keepalives_count", "2"},
-                                         {"tcp_user_timeout", "5000"}}) {
+                                         {"tcp_user_timeout", "5000"},
+                                         {"application_name", "velmora-scores"}}) {
         if (std::find_if(keywords_.begin(), keywords_.end(),
                          [&](const char* k) { return std::string_view(k) == keyword; }) == keywords_.end()) {
             keywords_.push_back(keyword);
             values_.emplace_back(value);
         }
-    }
-    (void)timeout;
-    if (!application) {
-        keywords_.push_back("application_name");
-        values_.emplace_back("velmora-scores");
     }
     Connection(); // a wrong string or an unreachable database is told now
     for (int i = 0; i < Writers; ++i)
