@@ -1,18 +1,17 @@
 #include "server/PgStore.h"
 
 #include <libpq-fe.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <optional>
-#include <random>
 #include <tuple>
 #include <unordered_map>
 
 #include "server/Migrations.h"
+#include "server/PgChanges.h"
 #include "server/PgConnection.h"
 
 namespace velmora {
@@ -140,9 +139,6 @@ constexpr auto AnswerPatience = PgAnswerPatience;
 constexpr const char* NoAnswer = PgNoAnswer;
 // A submission's whole wait, from its arrival to its commit.
 constexpr auto InsertPatience = std::chrono::milliseconds(1500);
-
-// The channel each change of the results is told on.
-constexpr const char* Channel = "velmora_results";
 
 std::int64_t Int(const PGresult* r, int row, int column) {
     return std::strtoll(PQgetvalue(r, row, column), nullptr, 10);
@@ -298,102 +294,16 @@ PgStore::PgStore(const std::string& connection) {
         }
     }
     Connection(); // a wrong string or an unreachable database is told now
+    changes_ = std::make_unique<PgChanges>(keywords_, values_);
     for (int i = 0; i < Writers; ++i)
         writers_.emplace_back([this] { WriteResults(); });
-    // Counts of changes no other store of the process gives, so that a page
-    // kept for one store is never taken for another's.
-    static std::atomic<std::uint64_t> stores{0};
-    changes_ = (stores.fetch_add(1) + 1) << 40;
-    // A mark no other server's notices carry.
-    std::random_device random;
-    mark_ = std::to_string(random()) + "-" + std::to_string(random()) + ":";
-    listener_ = std::thread([this] { Listen(); });
 }
 
 PgStore::~PgStore() {
     queue_.Stop();
     for (std::thread& t : writers_)
         t.join();
-    listenStop_ = true;
-    listener_.join();
-}
-
-// Holds a connection that listens on the channel, and counts each notice
-// as a change: while it listens, a kept table is the table until the count
-// moves. Without it (the database gone) nothing kept is believed.
-void PgStore::Listen() {
-    std::unique_ptr<PgConnection> c;
-    const auto drop = [&] {
-        listening_ = false;
-        changes_.fetch_add(1);
-        c.reset();
-    };
-    while (!listenStop_) {
-        if (!c) {
-            try {
-                auto fresh =
-                    std::make_unique<PgConnection>(keywords_, values_, Clock::now() + ConnectPatience);
-                fresh->WaitUntil(Clock::now() + AnswerPatience);
-                fresh->Exec((std::string("LISTEN ") + Channel).c_str());
-                c = std::move(fresh);
-                listenFd_ = c->Socket();
-                // Whatever changed before the listening began is read again.
-                changes_.fetch_add(1);
-                listening_ = true;
-            } catch (const StoreError&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                continue;
-            }
-        }
-        pollfd p{c->Socket(), POLLIN, 0};
-        const int ready = ::poll(&p, 1, 500);
-        try {
-            // A quiet connection is asked for a sign of life: a database
-            // that stopped answering, or a lost peer, is not listened to.
-            c->WaitUntil(Clock::now() + AnswerPatience);
-            if (ready == 0)
-                c->Exec("SELECT 1");
-            else if (ready > 0 && !PQconsumeInput(c->Raw()))
-                throw StoreError("the listening connection was lost");
-        } catch (const StoreError&) {
-            drop();
-            continue;
-        }
-        bool told = false;
-        std::uint64_t heard = 0;
-        while (PGnotify* n = PQnotifies(c->Raw())) {
-            const std::string_view extra = n->extra ? n->extra : "";
-            if (extra.substr(0, mark_.size()) == mark_)
-                heard = std::max<std::uint64_t>(heard, std::strtoull(n->extra + mark_.size(), nullptr, 10));
-            PQfreemem(n);
-            told = true;
-        }
-        if (told)
-            changes_.fetch_add(1);
-        if (heard) {
-            {
-                std::lock_guard<std::mutex> lock(heardMutex_);
-                heard_ = std::max(heard_, heard);
-            }
-            heardWake_.notify_all();
-        }
-    }
-    listening_ = false;
-}
-
-// The count of changes, when the listening connection is there to tell
-// them: a notice already waiting on its socket counts as one more (the
-// listener may not have read it yet).
-std::optional<std::uint64_t> PgStore::Changes() const {
-    if (!listening_)
-        return std::nullopt;
-    const std::uint64_t count = changes_.load();
-    pollfd p{listenFd_.load(), POLLIN, 0};
-    if (::poll(&p, 1, 0) != 0)
-        return std::nullopt;
-    if (!listening_)
-        return std::nullopt;
-    return count;
+    changes_.reset();
 }
 
 PgStore::Lease PgStore::Connection(bool fresh) {
@@ -550,8 +460,7 @@ void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
                 }
                 // The commit is told with a mark of this server's own, so
                 // that it is answered only once the notices have gone out.
-                told = ++notices_;
-                c.Run("SELECT pg_notify($1, $2)", {Channel, mark_ + std::to_string(told)});
+                told = changes_->Tell(c);
                 committing = true;
                 c.Exec("COMMIT");
                 break;
@@ -591,8 +500,7 @@ void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
         // This server's pages show the commit at once; every listening
         // server has been signalled once this one has heard its notice
         // (briefly waited for: it only narrows the moment the others lag).
-        changes_.fetch_add(1);
-        HearBack(told);
+        changes_->Committed(told);
     } catch (const StoreError& e) {
         const std::exception_ptr error =
             maybeStored ? std::make_exception_ptr(StoreOutcomeUnknown(e.what())) : std::current_exception();
@@ -637,10 +545,14 @@ StoredResult PgStore::Insert(const ScoreResult& result) {
     return mine.Out;
 }
 
+std::optional<std::uint64_t> PgStore::Version() {
+    return changes_->Count();
+}
+
 std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
     const std::pair<std::string, int> key(genre, count);
     // Rows read since no change was told are still the rows.
-    const std::optional<std::uint64_t> changes = Changes();
+    const std::optional<std::uint64_t> changes = changes_->Count();
     if (changes) {
         std::lock_guard<std::mutex> lock(bestMutex_);
         const auto kept = best_.find(key);
@@ -710,19 +622,11 @@ std::int64_t PgStore::PlaceOf(std::int64_t id) {
 bool PgStore::Hide(std::int64_t id) {
     return WithConnection([&](PgConnection& c) {
         PgResult r = c.Run(HideResult, {std::to_string(id)});
-        changes_.fetch_add(1);
         // Notices come in the order of the commits: one sent after the
         // hiding, heard back, follows the hiding's own.
-        const std::uint64_t told = ++notices_;
-        c.Run("SELECT pg_notify($1, $2)", {Channel, mark_ + std::to_string(told)});
-        HearBack(told);
+        changes_->Committed(changes_->Tell(c));
         return Text(r.get(), 0, 0) == "t";
     });
-}
-
-void PgStore::HearBack(std::uint64_t told) {
-    std::unique_lock<std::mutex> lock(heardMutex_);
-    heardWake_.wait_for(lock, std::chrono::milliseconds(50), [&] { return heard_ >= told || !listening_; });
 }
 
 void PgStore::Export(const std::function<void(const ExportedResult&)>& each) {

@@ -37,7 +37,6 @@
 // a password file (PGPASSFILE, ~/.pgpass), so that it shows on no command
 // line and in no log.
 
-#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -53,6 +52,7 @@
 
 namespace velmora {
 
+class PgChanges;
 class PgConnection;
 
 class PgStore : public Store {
@@ -74,7 +74,7 @@ public:
     std::int64_t PlaceOf(std::int64_t id) override;
     bool Hide(std::int64_t id) override;
     void Export(const std::function<void(const ExportedResult&)>& each) override;
-    std::optional<std::uint64_t> Version() override { return Changes(); }
+    std::optional<std::uint64_t> Version() override;
 
 private:
     struct Pending;
@@ -103,24 +103,8 @@ private:
         std::optional<std::uint64_t> Changes;
         std::vector<TableRow> Rows;
     };
-    void Listen();
-    std::optional<std::uint64_t> Changes() const;
-    std::atomic<std::uint64_t> changes_{0};
-    std::atomic<bool> listening_{false};
-    std::atomic<int> listenFd_{-1};
-    std::atomic<bool> listenStop_{false};
-    std::thread listener_;
-    // The notices of this server's own commits: sent, and heard back.
-    std::string mark_;
-    std::atomic<std::uint64_t> notices_{0};
-    std::mutex heardMutex_;
-    std::condition_variable heardWake_;
-    std::uint64_t heard_ = 0;
-    // Waits (briefly) until the notice told has come back to this server:
-    // then every listening server has been signalled.
-    void HearBack(std::uint64_t told);
+    std::unique_ptr<PgChanges> changes_;
     std::mutex bestMutex_;
-
     std::map<std::pair<std::string, int>, KeptRows> best_;
 
     // Results waiting for a writer.
