@@ -411,7 +411,8 @@ void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
                    distinct.end());
     std::vector<std::int64_t> ids(distinct.size(), 0);
     std::vector<bool> stored(distinct.size(), false);
-    // Once a COMMIT has gone out unanswered, the batch may be stored.
+    // Once a COMMIT has gone out and its answer been lost, the batch may
+    // be stored.
     bool maybeStored = false;
     std::uint64_t told = 0;
     try {
@@ -465,8 +466,10 @@ void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
                 c.Exec("COMMIT");
                 break;
             } catch (const PgError& e) {
-                maybeStored = maybeStored || committing;
                 const bool broken = !writer || writer->Broken();
+                // A COMMIT answered, even with an error, has told its
+                // outcome: only one cut off unanswered may have stored.
+                maybeStored = maybeStored || (committing && broken);
                 if (!broken) {
                     try {
                         writer->Exec("ROLLBACK");

@@ -294,6 +294,24 @@ TEST_P(Service, AStoredResultWhosePlaceCannotBeReadIsNotDenied) {
     EXPECT_NE(r.Fault.find("place_counts"), std::string::npos) << r.Fault;
 }
 
+// A COMMIT the database answers with an error has undone the batch: the
+// page says plainly that nothing was stored (not that it may be).
+TEST(PgService, ACommitRefusedByTheDatabaseIsToldAsNotStored) {
+    StorePlace place(StoreKind::Postgres);
+    std::unique_ptr<Store> store = place.Open();
+    place.Exec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$"
+               " BEGIN RAISE EXCEPTION 'refused at commit'; END $$;"
+               " CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER INSERT ON results"
+               " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse();");
+    RateLimiter unlimited{0};
+    ScoreService service{*store, unlimited};
+    const ServiceResponse r = service.Handle({"GET", SampleTarget("Anna", 100), "127.0.0.1"});
+    EXPECT_EQ(r.Status, 503);
+    EXPECT_NE(r.Body.find("il risultato non è stato registrato"), std::string::npos) << r.Body;
+    EXPECT_NE(r.Fault.find("refused at commit"), std::string::npos) << r.Fault;
+    EXPECT_EQ(place.Query("SELECT count(*) FROM results"), "0");
+}
+
 TEST_P(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
     SubmissionInput in = SampleInput();
     for (int i = 0; i < 60; ++i) {
