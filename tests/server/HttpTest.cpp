@@ -245,6 +245,10 @@ TEST(HttpService, EveryRequestAtAnySizeGetsAnItalianPageWithTheSameHeaders) {
         {"a request line without a version", "GET /\r\n\r\n", 400},
         {"a header line without a colon", get("/", host + "Broken\r\n"), 400},
         {"a body bigger than any page takes", get("/", host + "Content-Length: 999999\r\n"), 413},
+        // No page takes a body, and one in chunks has no length to bound it.
+        {"a body in chunks", get("/", host + "Transfer-Encoding: chunked\r\n") + "3\r\nabc\r\n0\r\n\r\n",
+         413},
+        {"endless chunks", get("/", host + "Transfer-Encoding: chunked\r\n") + "4e20\r\n" + big(20000), 413},
         {"a target of 15.8 KB", get("/" + big(15800), host), 414},
         {"a target of 16.3 KB", get("/" + big(16300), host), 414},
         {"a target of 2 MB", get("/" + big(2 << 20), host), 414},
