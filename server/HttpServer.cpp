@@ -77,7 +77,7 @@ bool Queue(MHD_Connection* connection, ServiceResponse& answer, bool close, std:
     return queued == MHD_YES;
 }
 
-// The whole answer for a request whose header did not come in time, sent by
+// The whole answer for a request that did not come in time, sent by
 // the watchdog on a connection that has had no answer yet.
 const std::string& LateAnswer() {
     static const std::string raw = [] {
@@ -137,8 +137,8 @@ std::vector<std::string> ForwardedFor(MHD_Connection* connection) {
 
 } // namespace
 
-// A connection, from its opening to its closing: when its next header is
-// due (0 while a request is in progress, -1 once the watchdog has closed it).
+// A connection, from its opening to its closing: when its next request is
+// due whole (0 while one is answered, -1 once the watchdog has closed it).
 struct HttpServer::Watch {
     int Fd = -1;
     std::atomic<std::int64_t> Deadline{0};
@@ -179,6 +179,13 @@ struct HttpGlue {
         server->Watched(watch);
     }
 
+    // The request came whole by its deadline, which stops now that it is
+    // answered; false when the watchdog has just closed the connection.
+    static bool InTime(MHD_Connection* connection) {
+        HttpServer::Watch* watch = WatchOf(connection);
+        return !watch || watch->Deadline.exchange(0) >= 0;
+    }
+
     static void* UriSeen(void*, const char* uri, MHD_Connection* connection) {
         if (HttpServer::Watch* watch = WatchOf(connection))
             watch->Begun = true;
@@ -201,13 +208,15 @@ struct HttpGlue {
         if (!context->HeadersSeen) {
             context->HeadersSeen = true;
             // The header came in time, unless the watchdog has just closed
-            // the connection.
-            if (HttpServer::Watch* watch = WatchOf(connection); watch && watch->Deadline.exchange(0) < 0)
+            // the connection; a body, if any, is still due by the deadline.
+            if (HttpServer::Watch* watch = WatchOf(connection); watch && watch->Deadline.load() < 0)
                 return MHD_NO;
             context->Method = method ? method : "";
             context->Client = ClientAddress(connection);
             if (const unsigned fault =
                     HeaderFault(connection, version ? version : "", context->Target.size())) {
+                if (!InTime(connection))
+                    return MHD_NO;
                 ServiceResponse refusal = ScoreService::HttpRefusal(static_cast<int>(fault));
                 context->Status = static_cast<int>(fault);
                 return Queue(connection, refusal, true, &context->Bytes) ? MHD_YES : MHD_NO;
@@ -223,6 +232,8 @@ struct HttpGlue {
             // Called again after a submission thread resumed the connection.
             answer = std::move(context->Ready);
         } else {
+            if (!InTime(connection))
+                return MHD_NO;
             if (!server->proxies_.Empty())
                 context->Client = server->proxies_.Client(context->Client, ForwardedFor(connection));
             // A submission waits for its commit: it is answered by a thread of
@@ -256,7 +267,7 @@ struct HttpGlue {
         auto* server = static_cast<HttpServer*>(cls);
         auto* context = static_cast<RequestContext*>(*state);
         *state = nullptr;
-        // The next request's header is due from now.
+        // The next request is due from now.
         if (HttpServer::Watch* watch = WatchOf(connection)) {
             watch->Begun = false;
             std::int64_t running = 0;
@@ -304,7 +315,7 @@ void HttpServer::Unwatched(Watch* watch) {
     delete watch;
 }
 
-// Closes each connection whose header is late: the 408 page, then a
+// Closes each connection whose request is late: the 408 page, then a
 // shutdown that the connection's thread sees as the client's end. The
 // socket stays open meanwhile, since the library tells of a closing (which
 // waits for this lock) before it closes the socket.
