@@ -38,9 +38,6 @@ QueueFunction LibraryQueue() {
     return queue;
 }
 
-// Set while the service queues an answer of its own.
-thread_local bool queuingOwn = false;
-
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -69,10 +66,8 @@ bool Queue(MHD_Connection* connection, ServiceResponse& answer, bool close, std:
     if (close)
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const QueueFunction queue = LibraryQueue();
-    queuingOwn = true;
     const MHD_Result queued =
         queue ? queue(connection, static_cast<unsigned>(answer.Status), response) : MHD_NO;
-    queuingOwn = false;
     MHD_destroy_response(response);
     return queued == MHD_YES;
 }
@@ -502,13 +497,9 @@ std::uint16_t HttpServer::Port() const {
 // such an answer leaves as the service's Italian page of the same status,
 // with the same headers as every other, and closes the connection as the
 // library's would.
-extern "C" MHD_Result MHD_queue_response(MHD_Connection* connection, unsigned int status,
-                                         MHD_Response* response) {
-    const velmora::QueueFunction queue = velmora::LibraryQueue();
-    if (!queue)
-        return MHD_NO;
-    if (velmora::queuingOwn)
-        return queue(connection, status, response);
+// (The service's own answers go to the library's function directly; the
+// library's page is left to the library, which destroys it.)
+extern "C" MHD_Result MHD_queue_response(MHD_Connection* connection, unsigned int status, MHD_Response*) {
     velmora::ServiceResponse page = velmora::ScoreService::HttpRefusal(static_cast<int>(status));
     return velmora::Queue(connection, page, true) ? MHD_YES : MHD_NO;
 }
