@@ -4,12 +4,8 @@
 // stored (a unique key on the nine values), the ids and so the order of
 // equal points, and the places (a table of counts kept by triggers).
 //
-// Writes from many threads are committed together: a writer thread takes
-// every waiting result into one statement, on its own connection, so one
-// commit (one flush of the log) serves them all; while it waits for that
-// flush, a second writer takes the results that came meanwhile, and the
-// database flushes the commits of every writer of every server together.
-// Reads use a pool of connections, made as needed.
+// Writes from many threads are committed together (PgWriter). Reads use a
+// pool of connections, made as needed.
 //
 // Every wait on the database is bounded: a second to connect, a second for
 // each answer, a second and a half for a submission from its arrival to its
@@ -43,24 +39,20 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "server/BatchQueue.h"
 #include "server/Store.h"
-#include "server/WakeRounds.h"
 
 namespace velmora {
 
 class PgChanges;
 class PgConnection;
+class PgWriter;
 
 class PgStore : public Store {
 public:
-    // At most this many connections for reads per store, and this many
-    // writers, each with a connection and a shard of the counts of its own.
+    // At most this many connections for reads per store.
     static constexpr int MaxConnections = 32;
-    static constexpr int Writers = 2;
 
     // Checks the connection string and connects once (so that a wrong one
     // is told at start); throws StoreError, never naming a password.
@@ -77,11 +69,8 @@ public:
     std::optional<std::uint64_t> Version() override;
 
 private:
-    struct Pending;
     class Lease;
 
-    void CommitBatch(std::vector<std::shared_ptr<Pending>>& batch, std::unique_ptr<PgConnection>& writer);
-    void WriteResults();
     // A pooled connection, or a new one when fresh.
     Lease Connection(bool fresh = false);
     void GiveBack(std::unique_ptr<PgConnection> c);
@@ -107,10 +96,7 @@ private:
     std::mutex bestMutex_;
     std::map<std::pair<std::string, int>, KeptRows> best_;
 
-    // Results waiting for a writer.
-    BatchQueue<std::shared_ptr<Pending>> queue_;
-    WakeRounds written_; // woken after each commit
-    std::vector<std::thread> writers_;
+    std::unique_ptr<PgWriter> writer_;
 };
 
 // Whether target is a libpq connection string rather than a file name: a
