@@ -17,10 +17,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "server/ForwardedFor.h"
+#include "server/RequestDeadlines.h"
 
 struct MHD_Daemon;
 
@@ -68,7 +68,7 @@ private:
     void Log(const std::string& line);
     void WriteLog();
     void StopLog();
-    void Stop(); // the threads of its own, after the daemon
+    void Stop(); // the threads of its own (but the watchdog), after the daemon
 
     // Submissions wait for their commit on threads of their own (the commit
     // is shared, so many waiting at once make one sync serve them all).
@@ -82,17 +82,8 @@ private:
     bool jobsStop_ = false;
     std::vector<std::thread> jobThreads_;
 
-    // Connections whose request is awaited, with its deadline.
-    struct Watch;
-    void Watched(Watch* watch);
-    void Unwatched(Watch* watch);
-    void WatchHeaders();
-    std::mutex watchMutex_;
-    std::condition_variable watchWake_;
-    std::unordered_set<Watch*> watched_;
-    bool watchStop_ = false;
-    std::thread watchdog_;
-    unsigned headerSeconds_;
+    // Whose request is late; stopped after the daemon.
+    RequestDeadlines deadlines_;
 
     MHD_Daemon* daemon_ = nullptr;
     ScoreService& service_;
