@@ -73,7 +73,10 @@ unsigned HeaderFault(MHD_Connection* connection, std::string_view version, std::
             return MHD_HTTP_BAD_REQUEST;
     if (!seen.Lengths.empty() && seen.Chunked)
         return MHD_HTTP_BAD_REQUEST;
-    // No page takes a body; a small one is read and dropped.
+    // No page takes a body; a small one is read and dropped, and one in
+    // chunks, which has no length to bound it beforehand, is refused.
+    if (seen.Chunked)
+        return MHD_HTTP_CONTENT_TOO_LARGE;
     if (!seen.Lengths.empty() &&
         (seen.Lengths.front().size() > 5 || std::stoul(seen.Lengths.front()) > RequestHeaderLimit))
         return MHD_HTTP_CONTENT_TOO_LARGE;

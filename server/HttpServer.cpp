@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "server/HttpChecks.h"
+#include "server/RequestDeadlines.h"
 #include "server/ScoreService.h"
 
 namespace velmora {
@@ -36,15 +36,6 @@ using QueueFunction = MHD_Result (*)(MHD_Connection*, unsigned int, MHD_Response
 QueueFunction LibraryQueue() {
     static const auto queue = reinterpret_cast<QueueFunction>(dlsym(RTLD_NEXT, "MHD_queue_response"));
     return queue;
-}
-
-// Set while the service queues an answer of its own.
-thread_local bool queuingOwn = false;
-
-std::int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // Queues answer; the body is handed over, not copied: the response owns it.
@@ -69,29 +60,10 @@ bool Queue(MHD_Connection* connection, ServiceResponse& answer, bool close, std:
     if (close)
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const QueueFunction queue = LibraryQueue();
-    queuingOwn = true;
     const MHD_Result queued =
         queue ? queue(connection, static_cast<unsigned>(answer.Status), response) : MHD_NO;
-    queuingOwn = false;
     MHD_destroy_response(response);
     return queued == MHD_YES;
-}
-
-// The whole answer for a request whose header did not come in time, sent by
-// the watchdog on a connection that has had no answer yet.
-const std::string& LateAnswer() {
-    static const std::string raw = [] {
-        ServiceResponse r = ScoreService::HttpRefusal(408);
-        std::string out = "HTTP/1.1 408 Request Timeout\r\nContent-Type: " + r.ContentType +
-                          "\r\nContent-Length: " + std::to_string(r.Body.size()) +
-                          "\r\nContent-Security-Policy: " + ContentSecurityPolicy +
-                          "\r\nX-Content-Type-Options: nosniff\r\nX-Frame-Options: DENY\r\n"
-                          "Referrer-Policy: no-referrer\r\n";
-        for (const auto& [name, value] : r.Headers)
-            out += name + ": " + value + "\r\n";
-        return out + "Connection: close\r\n\r\n" + r.Body;
-    }();
-    return raw;
 }
 
 // What one request carries from its first line to its end.
@@ -137,19 +109,11 @@ std::vector<std::string> ForwardedFor(MHD_Connection* connection) {
 
 } // namespace
 
-// A connection, from its opening to its closing: when its next header is
-// due (0 while a request is in progress, -1 once the watchdog has closed it).
-struct HttpServer::Watch {
-    int Fd = -1;
-    std::atomic<std::int64_t> Deadline{0};
-    std::atomic<bool> Begun{false}; // the awaited request's first line has come
-};
-
 struct HttpGlue {
-    static HttpServer::Watch* WatchOf(MHD_Connection* connection) {
+    static RequestDeadlines::Watch* WatchOf(MHD_Connection* connection) {
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-        return info ? static_cast<HttpServer::Watch*>(info->socket_context) : nullptr;
+        return info ? static_cast<RequestDeadlines::Watch*>(info->socket_context) : nullptr;
     }
 
     // Answers go out at once: without this, a small answer can wait for the
@@ -160,10 +124,10 @@ struct HttpGlue {
                           MHD_ConnectionNotificationCode code) {
         auto* server = static_cast<HttpServer*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
-            auto* watch = static_cast<HttpServer::Watch*>(*socketContext);
+            auto* watch = static_cast<RequestDeadlines::Watch*>(*socketContext);
             *socketContext = nullptr;
             if (watch)
-                server->Unwatched(watch);
+                server->deadlines_.Closed(watch);
             return;
         }
         const MHD_ConnectionInfo* info =
@@ -172,16 +136,19 @@ struct HttpGlue {
             return;
         const int on = 1;
         setsockopt(info->connect_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto* watch = new HttpServer::Watch;
-        watch->Fd = info->connect_fd;
-        watch->Deadline = NowNs() + std::int64_t{server->headerSeconds_} * 1000000000;
-        *socketContext = watch;
-        server->Watched(watch);
+        *socketContext = server->deadlines_.Opened(info->connect_fd);
+    }
+
+    // The request came whole by its deadline, which stops now that it is
+    // answered; false when the watchdog has just closed the connection.
+    static bool InTime(MHD_Connection* connection) {
+        RequestDeadlines::Watch* watch = WatchOf(connection);
+        return !watch || RequestDeadlines::Whole(watch);
     }
 
     static void* UriSeen(void*, const char* uri, MHD_Connection* connection) {
-        if (HttpServer::Watch* watch = WatchOf(connection))
-            watch->Begun = true;
+        if (RequestDeadlines::Watch* watch = WatchOf(connection))
+            RequestDeadlines::Begun(watch);
         auto* context = new RequestContext;
         context->Target = uri ? uri : "";
         return context;
@@ -201,13 +168,15 @@ struct HttpGlue {
         if (!context->HeadersSeen) {
             context->HeadersSeen = true;
             // The header came in time, unless the watchdog has just closed
-            // the connection.
-            if (HttpServer::Watch* watch = WatchOf(connection); watch && watch->Deadline.exchange(0) < 0)
+            // the connection; a body, if any, is still due by the deadline.
+            if (RequestDeadlines::Watch* watch = WatchOf(connection); watch && RequestDeadlines::Late(watch))
                 return MHD_NO;
             context->Method = method ? method : "";
             context->Client = ClientAddress(connection);
             if (const unsigned fault =
                     HeaderFault(connection, version ? version : "", context->Target.size())) {
+                if (!InTime(connection))
+                    return MHD_NO;
                 ServiceResponse refusal = ScoreService::HttpRefusal(static_cast<int>(fault));
                 context->Status = static_cast<int>(fault);
                 return Queue(connection, refusal, true, &context->Bytes) ? MHD_YES : MHD_NO;
@@ -223,6 +192,8 @@ struct HttpGlue {
             // Called again after a submission thread resumed the connection.
             answer = std::move(context->Ready);
         } else {
+            if (!InTime(connection))
+                return MHD_NO;
             if (!server->proxies_.Empty())
                 context->Client = server->proxies_.Client(context->Client, ForwardedFor(connection));
             // A submission waits for its commit: it is answered by a thread of
@@ -256,13 +227,9 @@ struct HttpGlue {
         auto* server = static_cast<HttpServer*>(cls);
         auto* context = static_cast<RequestContext*>(*state);
         *state = nullptr;
-        // The next request's header is due from now.
-        if (HttpServer::Watch* watch = WatchOf(connection)) {
-            watch->Begun = false;
-            std::int64_t running = 0;
-            watch->Deadline.compare_exchange_strong(running, NowNs() + std::int64_t{server->headerSeconds_} *
-                                                                           1000000000);
-        }
+        // The next request is due from now.
+        if (RequestDeadlines::Watch* watch = WatchOf(connection))
+            server->deadlines_.Answered(watch);
         if (!context)
             return;
         if (server->log_ && context->Status != 0) {
@@ -290,44 +257,6 @@ struct HttpGlue {
         delete context;
     }
 };
-
-void HttpServer::Watched(Watch* watch) {
-    std::lock_guard<std::mutex> lock(watchMutex_);
-    watched_.insert(watch);
-}
-
-void HttpServer::Unwatched(Watch* watch) {
-    {
-        std::lock_guard<std::mutex> lock(watchMutex_);
-        watched_.erase(watch);
-    }
-    delete watch;
-}
-
-// Closes each connection whose header is late: the 408 page, then a
-// shutdown that the connection's thread sees as the client's end. The
-// socket stays open meanwhile, since the library tells of a closing (which
-// waits for this lock) before it closes the socket.
-void HttpServer::WatchHeaders() {
-    std::unique_lock<std::mutex> lock(watchMutex_);
-    while (!watchStop_) {
-        watchWake_.wait_for(lock, std::chrono::milliseconds(100));
-        const std::int64_t now = NowNs();
-        for (Watch* watch : watched_) {
-            std::int64_t due = watch->Deadline.load(std::memory_order_relaxed);
-            if (due <= 0 || due > now || !watch->Deadline.compare_exchange_strong(due, -1))
-                continue;
-            // A request begun and not finished is told why; a connection
-            // that never began one (an idle keep-alive one) is just closed.
-            if (watch->Begun) {
-                const std::string& late = LateAnswer();
-                [[maybe_unused]] const ssize_t sent =
-                    send(watch->Fd, late.data(), late.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            }
-            shutdown(watch->Fd, SHUT_RDWR);
-        }
-    }
-}
 
 bool HttpServer::Post(std::function<void()> job) {
     {
@@ -402,7 +331,7 @@ void HttpServer::StopLog() {
 }
 
 HttpServer::HttpServer(ScoreService& service, const HttpOptions& options)
-    : headerSeconds_(options.HeaderSeconds), service_(service), log_(options.Log), proxies_(options.Proxies) {
+    : deadlines_(options.HeaderSeconds), service_(service), log_(options.Log), proxies_(options.Proxies) {
     // A descriptor for every connection allowed, and some to spare.
     unsigned connections = options.ConnectionLimit;
     rlimit files{};
@@ -413,7 +342,6 @@ HttpServer::HttpServer(ScoreService& service, const HttpOptions& options)
         if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < connections + 512u)
             connections = files.rlim_cur > 1024 ? static_cast<unsigned>(files.rlim_cur) - 512 : 512;
     }
-    watchdog_ = std::thread([this] { WatchHeaders(); });
     if (log_)
         logWriter_ = std::thread([this] { WriteLog(); });
     for (unsigned i = 0; i < SubmissionThreads; ++i)
@@ -468,13 +396,6 @@ HttpServer::~HttpServer() {
 
 void HttpServer::Stop() {
     StopJobs();
-    {
-        std::lock_guard<std::mutex> lock(watchMutex_);
-        watchStop_ = true;
-    }
-    watchWake_.notify_all();
-    if (watchdog_.joinable())
-        watchdog_.join();
     StopLog();
 }
 
@@ -491,13 +412,9 @@ std::uint16_t HttpServer::Port() const {
 // such an answer leaves as the service's Italian page of the same status,
 // with the same headers as every other, and closes the connection as the
 // library's would.
-extern "C" MHD_Result MHD_queue_response(MHD_Connection* connection, unsigned int status,
-                                         MHD_Response* response) {
-    const velmora::QueueFunction queue = velmora::LibraryQueue();
-    if (!queue)
-        return MHD_NO;
-    if (velmora::queuingOwn)
-        return queue(connection, status, response);
+// (The service's own answers go to the library's function directly; the
+// library's page is left to the library, which destroys it.)
+extern "C" MHD_Result MHD_queue_response(MHD_Connection* connection, unsigned int status, MHD_Response*) {
     velmora::ServiceResponse page = velmora::ScoreService::HttpRefusal(static_cast<int>(status));
     return velmora::Queue(connection, page, true) ? MHD_YES : MHD_NO;
 }

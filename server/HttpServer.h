@@ -1,7 +1,7 @@
 #pragma once
 // The world table over HTTP, through libmicrohttpd: a pool of threads, each
 // with its own epoll loop, limits on connections in all and per client
-// address, a deadline for each request's header and a timeout for idle or
+// address, a deadline for each request and a timeout for idle or
 // slow clients. Every answer, the ones libmicrohttpd makes itself for a
 // request it cannot read included, is an Italian page with the same
 // headers. Writes one line per request to the log: time, client, method,
@@ -17,10 +17,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "server/ForwardedFor.h"
+#include "server/RequestDeadlines.h"
 
 struct MHD_Daemon;
 
@@ -38,10 +38,10 @@ struct HttpOptions {
     // then the proxies' to keep.
     unsigned ConnectionLimit = 16384;
     unsigned PerAddressConnections = 64;
-    // A request's header must be complete within this many seconds of the
-    // connection's opening or of the previous answer on it, whatever it
-    // sends meanwhile; then the connection is closed, after a 408 when a
-    // request had begun.
+    // A request, header and body, must be complete within this many
+    // seconds of the connection's opening or of the previous answer on it,
+    // whatever it sends meanwhile; then the connection is closed, after a
+    // 408 when a request had begun.
     unsigned HeaderSeconds = 5;
     unsigned TimeoutSeconds = 10; // no byte either way for so long: closed
     std::FILE* Log = stderr;      // nullptr: no log
@@ -68,7 +68,7 @@ private:
     void Log(const std::string& line);
     void WriteLog();
     void StopLog();
-    void Stop(); // the threads of its own, after the daemon
+    void Stop(); // the threads of its own (but the watchdog), after the daemon
 
     // Submissions wait for their commit on threads of their own (the commit
     // is shared, so many waiting at once make one sync serve them all).
@@ -82,17 +82,8 @@ private:
     bool jobsStop_ = false;
     std::vector<std::thread> jobThreads_;
 
-    // Connections whose header is awaited, with its deadline.
-    struct Watch;
-    void Watched(Watch* watch);
-    void Unwatched(Watch* watch);
-    void WatchHeaders();
-    std::mutex watchMutex_;
-    std::condition_variable watchWake_;
-    std::unordered_set<Watch*> watched_;
-    bool watchStop_ = false;
-    std::thread watchdog_;
-    unsigned headerSeconds_;
+    // Whose request is late; stopped after the daemon.
+    RequestDeadlines deadlines_;
 
     MHD_Daemon* daemon_ = nullptr;
     ScoreService& service_;

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 
 namespace velmora {
@@ -18,6 +19,14 @@ std::string FirstLine(std::string text) {
     if (end != std::string::npos)
         text.resize(end);
     return text;
+}
+
+std::int64_t PgInt(const PGresult* r, int row, int column) {
+    return std::strtoll(PQgetvalue(r, row, column), nullptr, 10);
+}
+
+std::string PgText(const PGresult* r, int row, int column) {
+    return std::string(PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column)));
 }
 
 PgConnection::PgConnection(const std::vector<const char*>& keywords, const std::vector<std::string>& values,

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -81,5 +82,9 @@ private:
 
 // The first line of a text (libpq's messages run on with details).
 std::string FirstLine(std::string text);
+
+// A value of a result's row: as a number, and as text.
+std::int64_t PgInt(const PGresult* r, int row, int column);
+std::string PgText(const PGresult* r, int row, int column);
 
 } // namespace velmora

@@ -1,19 +1,17 @@
 #include "server/PgStore.h"
 
 #include <libpq-fe.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <optional>
-#include <random>
 #include <tuple>
-#include <unordered_map>
 
 #include "server/Migrations.h"
+#include "server/PgChanges.h"
 #include "server/PgConnection.h"
+#include "server/PgWriter.h"
 
 namespace velmora {
 
@@ -22,37 +20,6 @@ namespace {
 // Held, for the migrating transaction, by the server that brings the schema
 // up to date; a second server starting at once waits for it.
 constexpr const char* LockMigrations = "SELECT pg_advisory_xact_lock(7308604897068083553)";
-
-// Stores the new ones among a batch of results (the arrays hold the batch's
-// nine values, one element per result), in the batch's order, and gives the
-// position in the batch and id of each stored one. One statement: one
-// commit, and one update of the counts.
-constexpr const char* InsertBatch = R"sql(
-WITH input AS (
-    SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::integer[], $5::integer[],
-                         $6::text[], $7::text[], $8::text[], $9::text[]) WITH ORDINALITY
-        AS i (name, program, day, points, seconds, note, email, time_of_day, genre, ord)
-), stored AS (
-    INSERT INTO results (name, program, day, points, seconds, note, email, time_of_day, genre)
-    SELECT name, program, day, points, seconds, note, email, time_of_day, genre FROM input ORDER BY ord
-    ON CONFLICT DO NOTHING
-    RETURNING id, name, program, day, points, seconds, note, email, time_of_day, genre
-)
-SELECT input.ord, stored.id
-FROM input JOIN stored USING (name, program, day, points, seconds, note, email, time_of_day, genre))sql";
-
-// The ids of results stored before, by the same arrays.
-constexpr const char* FindBatch = R"sql(
-SELECT i.ord, r.id
-FROM unnest($1::text[], $2::text[], $3::text[], $4::integer[], $5::integer[],
-            $6::text[], $7::text[], $8::text[], $9::text[]) WITH ORDINALITY
-    AS i (name, program, day, points, seconds, note, email, time_of_day, genre, ord)
-CROSS JOIN LATERAL (
-    SELECT id FROM results r
-    WHERE r.name = i.name AND r.program = i.program AND r.day = i.day AND r.points = i.points
-      AND r.seconds = i.seconds AND r.note = i.note AND r.email = i.email
-      AND r.time_of_day = i.time_of_day AND r.genre = i.genre
-) r)sql";
 
 // 1 + the shown results with more points + those with equal points stored
 // before, for the shown result r.
@@ -64,10 +31,6 @@ CROSS JOIN LATERAL (
 
 constexpr const char* PlaceOfId =
     "SELECT " VELMORA_PLACE_OF_R " FROM results r WHERE r.id = $1 AND NOT r.hidden";
-
-// The next shard of the place counts for this session's writes.
-constexpr const char* TakeShard =
-    "SELECT set_config('velmora.shard', (nextval('place_shards') % 8)::text, false)";
 
 // The best rows.
 constexpr const char* BestOverall = R"sql(
@@ -132,80 +95,15 @@ FROM results ORDER BY id)sql";
 
 #undef VELMORA_PLACE_OF_R
 
-constexpr const char* DeadlockDetected = "40P01";
-
 using Clock = PgClock;
-constexpr auto ConnectPatience = PgConnectPatience;
 constexpr auto AnswerPatience = PgAnswerPatience;
 constexpr const char* NoAnswer = PgNoAnswer;
-// A submission's whole wait, from its arrival to its commit.
-constexpr auto InsertPatience = std::chrono::milliseconds(1500);
-
-// The channel each change of the results is told on.
-constexpr const char* Channel = "velmora_results";
-
-std::int64_t Int(const PGresult* r, int row, int column) {
-    return std::strtoll(PQgetvalue(r, row, column), nullptr, 10);
-}
-
-std::string Text(const PGresult* r, int row, int column) {
-    return std::string(PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column)));
-}
-
 // The columns id, name, points, genre, day, note from first.
 TableRow Row(const PGresult* r, int row, int first, std::int64_t place) {
-    return TableRow{Int(r, row, first),      place,
-                    Text(r, row, first + 1), static_cast<std::int32_t>(Int(r, row, first + 2)),
-                    Text(r, row, first + 3), Text(r, row, first + 4),
-                    Text(r, row, first + 5)};
-}
-
-// An array value in PostgreSQL's text form: each element in double quotes,
-// with backslash and double quote escaped. Bound as a value, never part of
-// the statement.
-class ArrayText {
-public:
-    void Add(std::string_view element) {
-        out_ += out_.empty() ? "{\"" : ",\"";
-        for (char c : element) {
-            if (c == '"' || c == '\\')
-                out_ += '\\';
-            out_ += c;
-        }
-        out_ += '"';
-    }
-    void Add(std::int32_t number) {
-        out_ += out_.empty() ? "{" : ",";
-        out_ += std::to_string(number);
-    }
-    std::string Done() const { return out_.empty() ? "{}" : out_ + "}"; }
-
-private:
-    std::string out_;
-};
-
-// The nine arrays of a batch, as InsertBatch and FindBatch bind them.
-std::vector<std::string> BatchArrays(const std::vector<const ScoreResult*>& results) {
-    ArrayText a[9];
-    for (const ScoreResult* r : results) {
-        a[0].Add(r->Name);
-        a[1].Add(r->Program);
-        a[2].Add(r->Date);
-        a[3].Add(r->Points);
-        a[4].Add(r->Seconds);
-        a[5].Add(r->Note);
-        a[6].Add(r->Email);
-        a[7].Add(r->Time);
-        a[8].Add(r->Genre);
-    }
-    std::vector<std::string> arrays;
-    for (const ArrayText& t : a)
-        arrays.push_back(t.Done());
-    return arrays;
-}
-
-auto Key(const ScoreResult& r) {
-    return std::tie(r.Name, r.Program, r.Date, r.Points, r.Seconds, r.Note, r.Email, r.Time, r.Genre);
+    return TableRow{PgInt(r, row, first),      place,
+                    PgText(r, row, first + 1), static_cast<std::int32_t>(PgInt(r, row, first + 2)),
+                    PgText(r, row, first + 3), PgText(r, row, first + 4),
+                    PgText(r, row, first + 5)};
 }
 
 // The place the last Insert on this thread told, so that the rows around
@@ -219,17 +117,6 @@ struct LastPlace {
 thread_local LastPlace lastPlace;
 
 } // namespace
-
-// A result on its way: queued for a writer, which marks it done. Shared, so
-// that no writer touches a result whose caller is gone.
-struct PgStore::Pending {
-    explicit Pending(const ScoreResult& result) : Result(&result), Deadline(Clock::now() + InsertPatience) {}
-    const ScoreResult* Result;
-    Clock::time_point Deadline; // when its caller stops waiting
-    StoredResult Out;
-    std::exception_ptr Error;
-    std::atomic<bool> Done{false};
-};
 
 // A pooled connection held for one call; given back unless it broke.
 class PgStore::Lease {
@@ -267,15 +154,13 @@ PgStore::PgStore(const std::string& connection) {
         PQfreemem(error);
         throw StoreError("the database connection string is not valid");
     }
-    bool password = false, timeout = false, application = false;
+    bool password = false;
     for (PQconninfoOption* o = options; o->keyword; ++o) {
         if (!o->val)
             continue;
         const std::string keyword = o->keyword;
         if (keyword == "password" && *o->val)
             password = true;
-        timeout = timeout || keyword == "connect_timeout";
-        application = application || keyword == "application_name";
         keywords_.push_back(o->keyword); // static strings of libpq
         values_.emplace_back(o->val);
     }
@@ -284,121 +169,29 @@ PgStore::PgStore(const std::string& connection) {
         throw StoreError("the database connection string holds a password: give it in PGPASSWORD or a "
                          "password file (PGPASSFILE or ~/.pgpass) instead, where no command line or log "
                          "shows it");
-    // A peer gone without a word (over TCP) is told within seconds, not
-    // after the system's TCP timeout; waits are bounded here anyway.
+    // Unless the string says otherwise: a peer gone without a word (over
+    // TCP) is told within seconds, not after the system's TCP timeout
+    // (waits are bounded here anyway), and the sessions are named.
     for (const auto& [keyword, value] : {std::pair<const char*, const char*>{"keepalives", "1"},
                                          {"keepalives_idle", "5"},
                                          {"keepalives_interval", "2"},
                                          {"keepalives_count", "2"},
-                                         {"tcp_user_timeout", "5000"}}) {
+                                         {"tcp_user_timeout", "5000"},
+                                         {"application_name", "velmora-scores"}}) {
         if (std::find_if(keywords_.begin(), keywords_.end(),
                          [&](const char* k) { return std::string_view(k) == keyword; }) == keywords_.end()) {
             keywords_.push_back(keyword);
             values_.emplace_back(value);
         }
     }
-    (void)timeout;
-    if (!application) {
-        keywords_.push_back("application_name");
-        values_.emplace_back("velmora-scores");
-    }
     Connection(); // a wrong string or an unreachable database is told now
-    for (int i = 0; i < Writers; ++i)
-        writers_.emplace_back([this] { WriteResults(); });
-    // Counts of changes no other store of the process gives, so that a page
-    // kept for one store is never taken for another's.
-    static std::atomic<std::uint64_t> stores{0};
-    changes_ = (stores.fetch_add(1) + 1) << 40;
-    // A mark no other server's notices carry.
-    std::random_device random;
-    mark_ = std::to_string(random()) + "-" + std::to_string(random()) + ":";
-    listener_ = std::thread([this] { Listen(); });
+    changes_ = std::make_unique<PgChanges>(keywords_, values_);
+    writer_ = std::make_unique<PgWriter>(keywords_, values_, *changes_);
 }
 
 PgStore::~PgStore() {
-    queue_.Stop();
-    for (std::thread& t : writers_)
-        t.join();
-    listenStop_ = true;
-    listener_.join();
-}
-
-// Holds a connection that listens on the channel, and counts each notice
-// as a change: while it listens, a kept table is the table until the count
-// moves. Without it (the database gone) nothing kept is believed.
-void PgStore::Listen() {
-    std::unique_ptr<PgConnection> c;
-    const auto drop = [&] {
-        listening_ = false;
-        changes_.fetch_add(1);
-        c.reset();
-    };
-    while (!listenStop_) {
-        if (!c) {
-            try {
-                auto fresh =
-                    std::make_unique<PgConnection>(keywords_, values_, Clock::now() + ConnectPatience);
-                fresh->WaitUntil(Clock::now() + AnswerPatience);
-                fresh->Exec((std::string("LISTEN ") + Channel).c_str());
-                c = std::move(fresh);
-                listenFd_ = c->Socket();
-                // Whatever changed before the listening began is read again.
-                changes_.fetch_add(1);
-                listening_ = true;
-            } catch (const StoreError&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                continue;
-            }
-        }
-        pollfd p{c->Socket(), POLLIN, 0};
-        const int ready = ::poll(&p, 1, 500);
-        try {
-            // A quiet connection is asked for a sign of life: a database
-            // that stopped answering, or a lost peer, is not listened to.
-            c->WaitUntil(Clock::now() + AnswerPatience);
-            if (ready == 0)
-                c->Exec("SELECT 1");
-            else if (ready > 0 && !PQconsumeInput(c->Raw()))
-                throw StoreError("the listening connection was lost");
-        } catch (const StoreError&) {
-            drop();
-            continue;
-        }
-        bool told = false;
-        std::uint64_t heard = 0;
-        while (PGnotify* n = PQnotifies(c->Raw())) {
-            const std::string_view extra = n->extra ? n->extra : "";
-            if (extra.substr(0, mark_.size()) == mark_)
-                heard = std::max<std::uint64_t>(heard, std::strtoull(n->extra + mark_.size(), nullptr, 10));
-            PQfreemem(n);
-            told = true;
-        }
-        if (told)
-            changes_.fetch_add(1);
-        if (heard) {
-            {
-                std::lock_guard<std::mutex> lock(heardMutex_);
-                heard_ = std::max(heard_, heard);
-            }
-            heardWake_.notify_all();
-        }
-    }
-    listening_ = false;
-}
-
-// The count of changes, when the listening connection is there to tell
-// them: a notice already waiting on its socket counts as one more (the
-// listener may not have read it yet).
-std::optional<std::uint64_t> PgStore::Changes() const {
-    if (!listening_)
-        return std::nullopt;
-    const std::uint64_t count = changes_.load();
-    pollfd p{listenFd_.load(), POLLIN, 0};
-    if (::poll(&p, 1, 0) != 0)
-        return std::nullopt;
-    if (!listening_)
-        return std::nullopt;
-    return count;
+    writer_.reset(); // before the count of changes it tells
+    changes_.reset();
 }
 
 PgStore::Lease PgStore::Connection(bool fresh) {
@@ -470,7 +263,7 @@ void PgStore::Migrate() {
     try {
         c.Exec(LockMigrations);
         c.Exec(MigrationTableSql(SqlDialect::Postgres));
-        const std::int64_t current = Int(c.Exec(CurrentVersionSql).get(), 0, 0);
+        const std::int64_t current = PgInt(c.Exec(CurrentVersionSql).get(), 0, 0);
         ApplyMigrations(
             SqlDialect::Postgres, current, [&](const char* sql) { c.Exec(sql); },
             [&](int version) {
@@ -488,160 +281,25 @@ void PgStore::Migrate() {
     }
 }
 
-void PgStore::CommitBatch(std::vector<std::shared_ptr<Pending>>& batch,
-                          std::unique_ptr<PgConnection>& writer) {
-    // The batch waits no longer than its most hurried caller.
-    Clock::time_point deadline = Clock::time_point::max();
-    for (auto& p : batch)
-        deadline = std::min(deadline, p->Deadline);
-    // Each distinct result once, in one order for every server, so that two
-    // batches holding the same results never wait for each other in a circle.
-    std::vector<const ScoreResult*> distinct;
-    for (auto& p : batch)
-        distinct.push_back(p->Result);
-    std::sort(distinct.begin(), distinct.end(),
-              [](const ScoreResult* a, const ScoreResult* b) { return Key(*a) < Key(*b); });
-    distinct.erase(std::unique(distinct.begin(), distinct.end(),
-                               [](const ScoreResult* a, const ScoreResult* b) { return Key(*a) == Key(*b); }),
-                   distinct.end());
-    std::vector<std::int64_t> ids(distinct.size(), 0);
-    std::vector<bool> stored(distinct.size(), false);
-    // Once a COMMIT has gone out unanswered, the batch may be stored.
-    bool maybeStored = false;
-    std::uint64_t told = 0;
-    try {
-        for (int attempt = 0;; ++attempt) {
-            if (Clock::now() >= deadline)
-                throw PgError("database: no answer in time", NoAnswer);
-            bool committing = false;
-            try {
-                // The writer's own connection, so that no wait for the pool
-                // (busy with reads) holds up the commit everyone waits for.
-                if (!writer || writer->Broken()) {
-                    writer.reset();
-                    auto fresh = std::make_unique<PgConnection>(keywords_, values_, deadline);
-                    fresh->WaitUntil(deadline);
-                    // A shard of the counts of its own, apart from the other
-                    // writers, of this server and of the others.
-                    fresh->Exec(TakeShard);
-                    writer = std::move(fresh);
-                }
-                PgConnection& c = *writer;
-                c.WaitUntil(deadline);
-                std::fill(ids.begin(), ids.end(), 0);
-                std::fill(stored.begin(), stored.end(), false);
-                // In a transaction of its own, so that a batch cut off before
-                // its COMMIT has stored nothing.
-                c.Exec("BEGIN");
-                PgResult inserted = c.Run(InsertBatch, BatchArrays(distinct));
-                for (int i = 0; i < PQntuples(inserted.get()); ++i) {
-                    const auto at = static_cast<std::size_t>(Int(inserted.get(), i, 0) - 1);
-                    ids.at(at) = Int(inserted.get(), i, 1);
-                    stored[at] = true;
-                }
-                std::vector<const ScoreResult*> before;
-                std::vector<std::size_t> where;
-                for (std::size_t i = 0; i < distinct.size(); ++i) {
-                    if (!ids[i]) {
-                        before.push_back(distinct[i]);
-                        where.push_back(i);
-                    }
-                }
-                if (!before.empty()) {
-                    PgResult found = c.Run(FindBatch, BatchArrays(before));
-                    for (int i = 0; i < PQntuples(found.get()); ++i)
-                        ids[where.at(static_cast<std::size_t>(Int(found.get(), i, 0) - 1))] =
-                            Int(found.get(), i, 1);
-                }
-                // The commit is told with a mark of this server's own, so
-                // that it is answered only once the notices have gone out.
-                told = ++notices_;
-                c.Run("SELECT pg_notify($1, $2)", {Channel, mark_ + std::to_string(told)});
-                committing = true;
-                c.Exec("COMMIT");
-                break;
-            } catch (const PgError& e) {
-                maybeStored = maybeStored || committing;
-                const bool broken = !writer || writer->Broken();
-                if (!broken) {
-                    try {
-                        writer->Exec("ROLLBACK");
-                    } catch (const StoreError&) {
-                    }
-                }
-                // A deadlock the database broke, or a connection that was
-                // dropped since its last use: the batch again. Storing is
-                // idempotent, so a batch whose commit was lost with the
-                // connection is found stored the second time.
-                const bool dropped = e.State != NoAnswer && broken && attempt == 0;
-                if ((e.State == DeadlockDetected && attempt < 5) || dropped)
-                    continue;
-                throw;
-            }
-        }
-        if (std::find(ids.begin(), ids.end(), 0) != ids.end())
-            throw StoreError("a result was neither stored nor found");
-        for (auto& p : batch) {
-            const auto at =
-                static_cast<std::size_t>(std::lower_bound(distinct.begin(), distinct.end(), p->Result,
-                                                          [](const ScoreResult* a, const ScoreResult* b) {
-                                                              return Key(*a) < Key(*b);
-                                                          }) -
-                                         distinct.begin());
-            p->Out.Id = ids[at];
-            // Of equal results in one batch, the first is the new one.
-            p->Out.New = stored[at];
-            stored[at] = false;
-        }
-        // This server's pages show the commit at once; every listening
-        // server has been signalled once this one has heard its notice
-        // (briefly waited for: it only narrows the moment the others lag).
-        changes_.fetch_add(1);
-        HearBack(told);
-    } catch (const StoreError& e) {
-        const std::exception_ptr error =
-            maybeStored ? std::make_exception_ptr(StoreOutcomeUnknown(e.what())) : std::current_exception();
-        for (auto& p : batch)
-            p->Error = error;
-    } catch (...) {
-        for (auto& p : batch)
-            p->Error = std::current_exception();
-    }
-}
-
-// A writer: takes every result waiting into one statement on its own
-// connection. While one waits for its commit to reach the disk, another
-// takes the results that came meanwhile.
-void PgStore::WriteResults() {
-    std::unique_ptr<PgConnection> connection;
-    std::vector<std::shared_ptr<Pending>> batch;
-    while (queue_.Take(batch)) {
-        CommitBatch(batch, connection);
-        // A caller may go on, and its result be gone, once it sees its own
-        // done.
-        for (auto& p : batch)
-            p->Done.store(true, std::memory_order_release);
-        batch.clear();
-        written_.Wake();
-    }
-}
-
 StoredResult PgStore::Insert(const ScoreResult& result) {
-    auto pending = std::make_shared<Pending>(result);
-    queue_.Push(pending);
-    written_.WaitFor(pending->Done);
-    Pending& mine = *pending;
-    if (mine.Error)
-        std::rethrow_exception(mine.Error);
-    mine.Out.Place = PlaceOf(mine.Out.Id);
-    lastPlace = LastPlace{this, mine.Out.Id, mine.Out.Place, std::chrono::steady_clock::now()};
-    return mine.Out;
+    StoredResult out = writer_->Write(result);
+    try {
+        out.Place = PlaceOf(out.Id);
+    } catch (const StoreError& e) {
+        throw StorePlaceUnknown(e.what());
+    }
+    lastPlace = LastPlace{this, out.Id, out.Place, std::chrono::steady_clock::now()};
+    return out;
+}
+
+std::optional<std::uint64_t> PgStore::Version() {
+    return changes_->Count();
 }
 
 std::vector<TableRow> PgStore::Best(std::string_view genre, int count) {
     const std::pair<std::string, int> key(genre, count);
     // Rows read since no change was told are still the rows.
-    const std::optional<std::uint64_t> changes = Changes();
+    const std::optional<std::uint64_t> changes = changes_->Count();
     if (changes) {
         std::lock_guard<std::mutex> lock(bestMutex_);
         const auto kept = best_.find(key);
@@ -674,8 +332,8 @@ std::vector<TableRow> PgStore::Around(std::int64_t id, int before, int after) {
                                    {std::to_string(id), std::to_string(before), std::to_string(after)});
         std::vector<TableRow> above, below, self;
         for (int i = 0; i < PQntuples(r.get()); ++i) {
-            const std::int64_t side = Int(r.get(), i, 0);
-            (side < 0 ? above : side > 0 ? below : self).push_back(Row(r.get(), i, 1, Int(r.get(), i, 7)));
+            const std::int64_t side = PgInt(r.get(), i, 0);
+            (side < 0 ? above : side > 0 ? below : self).push_back(Row(r.get(), i, 1, PgInt(r.get(), i, 7)));
         }
         std::vector<TableRow> rows;
         if (self.empty())
@@ -704,26 +362,18 @@ std::vector<TableRow> PgStore::Around(std::int64_t id, int before, int after) {
 std::int64_t PgStore::PlaceOf(std::int64_t id) {
     return WithConnection([&](PgConnection& c) {
         PgResult r = c.Run(PlaceOfId, {std::to_string(id)});
-        return PQntuples(r.get()) ? Int(r.get(), 0, 0) : std::int64_t{0};
+        return PQntuples(r.get()) ? PgInt(r.get(), 0, 0) : std::int64_t{0};
     });
 }
 
 bool PgStore::Hide(std::int64_t id) {
     return WithConnection([&](PgConnection& c) {
         PgResult r = c.Run(HideResult, {std::to_string(id)});
-        changes_.fetch_add(1);
         // Notices come in the order of the commits: one sent after the
         // hiding, heard back, follows the hiding's own.
-        const std::uint64_t told = ++notices_;
-        c.Run("SELECT pg_notify($1, $2)", {Channel, mark_ + std::to_string(told)});
-        HearBack(told);
-        return Text(r.get(), 0, 0) == "t";
+        changes_->Committed(changes_->Tell(c));
+        return PgText(r.get(), 0, 0) == "t";
     });
-}
-
-void PgStore::HearBack(std::uint64_t told) {
-    std::unique_lock<std::mutex> lock(heardMutex_);
-    heardWake_.wait_for(lock, std::chrono::milliseconds(50), [&] { return heard_ >= told || !listening_; });
 }
 
 void PgStore::Export(const std::function<void(const ExportedResult&)>& each) {
@@ -744,18 +394,18 @@ void PgStore::Export(const std::function<void(const ExportedResult&)>& each) {
     } drain{c};
     while (PgResult r = c.Next()) {
         ExportedResult e;
-        e.Id = Int(r.get(), 0, 0);
-        e.Result = ScoreResult{Text(r.get(), 0, 1),
-                               Text(r.get(), 0, 2),
-                               Text(r.get(), 0, 3),
-                               static_cast<std::int32_t>(Int(r.get(), 0, 4)),
-                               static_cast<std::int32_t>(Int(r.get(), 0, 5)),
-                               Text(r.get(), 0, 6),
-                               Text(r.get(), 0, 7),
-                               Text(r.get(), 0, 8),
-                               Text(r.get(), 0, 9)};
-        e.Hidden = Text(r.get(), 0, 10) == "t";
-        e.Received = Text(r.get(), 0, 11);
+        e.Id = PgInt(r.get(), 0, 0);
+        e.Result = ScoreResult{PgText(r.get(), 0, 1),
+                               PgText(r.get(), 0, 2),
+                               PgText(r.get(), 0, 3),
+                               static_cast<std::int32_t>(PgInt(r.get(), 0, 4)),
+                               static_cast<std::int32_t>(PgInt(r.get(), 0, 5)),
+                               PgText(r.get(), 0, 6),
+                               PgText(r.get(), 0, 7),
+                               PgText(r.get(), 0, 8),
+                               PgText(r.get(), 0, 9)};
+        e.Hidden = PgText(r.get(), 0, 10) == "t";
+        e.Received = PgText(r.get(), 0, 11);
         each(e);
     }
 }

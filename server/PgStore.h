@@ -4,12 +4,8 @@
 // stored (a unique key on the nine values), the ids and so the order of
 // equal points, and the places (a table of counts kept by triggers).
 //
-// Writes from many threads are committed together: a writer thread takes
-// every waiting result into one statement, on its own connection, so one
-// commit (one flush of the log) serves them all; while it waits for that
-// flush, a second writer takes the results that came meanwhile, and the
-// database flushes the commits of every writer of every server together.
-// Reads use a pool of connections, made as needed.
+// Writes from many threads are committed together (PgWriter). Reads use a
+// pool of connections, made as needed.
 //
 // Every wait on the database is bounded: a second to connect, a second for
 // each answer, a second and a half for a submission from its arrival to its
@@ -37,30 +33,26 @@
 // a password file (PGPASSFILE, ~/.pgpass), so that it shows on no command
 // line and in no log.
 
-#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "server/BatchQueue.h"
 #include "server/Store.h"
-#include "server/WakeRounds.h"
 
 namespace velmora {
 
+class PgChanges;
 class PgConnection;
+class PgWriter;
 
 class PgStore : public Store {
 public:
-    // At most this many connections for reads per store, and this many
-    // writers, each with a connection and a shard of the counts of its own.
+    // At most this many connections for reads per store.
     static constexpr int MaxConnections = 32;
-    static constexpr int Writers = 2;
 
     // Checks the connection string and connects once (so that a wrong one
     // is told at start); throws StoreError, never naming a password.
@@ -74,14 +66,11 @@ public:
     std::int64_t PlaceOf(std::int64_t id) override;
     bool Hide(std::int64_t id) override;
     void Export(const std::function<void(const ExportedResult&)>& each) override;
-    std::optional<std::uint64_t> Version() override { return Changes(); }
+    std::optional<std::uint64_t> Version() override;
 
 private:
-    struct Pending;
     class Lease;
 
-    void CommitBatch(std::vector<std::shared_ptr<Pending>>& batch, std::unique_ptr<PgConnection>& writer);
-    void WriteResults();
     // A pooled connection, or a new one when fresh.
     Lease Connection(bool fresh = false);
     void GiveBack(std::unique_ptr<PgConnection> c);
@@ -103,30 +92,11 @@ private:
         std::optional<std::uint64_t> Changes;
         std::vector<TableRow> Rows;
     };
-    void Listen();
-    std::optional<std::uint64_t> Changes() const;
-    std::atomic<std::uint64_t> changes_{0};
-    std::atomic<bool> listening_{false};
-    std::atomic<int> listenFd_{-1};
-    std::atomic<bool> listenStop_{false};
-    std::thread listener_;
-    // The notices of this server's own commits: sent, and heard back.
-    std::string mark_;
-    std::atomic<std::uint64_t> notices_{0};
-    std::mutex heardMutex_;
-    std::condition_variable heardWake_;
-    std::uint64_t heard_ = 0;
-    // Waits (briefly) until the notice told has come back to this server:
-    // then every listening server has been signalled.
-    void HearBack(std::uint64_t told);
+    std::unique_ptr<PgChanges> changes_;
     std::mutex bestMutex_;
-
     std::map<std::pair<std::string, int>, KeptRows> best_;
 
-    // Results waiting for a writer.
-    BatchQueue<std::shared_ptr<Pending>> queue_;
-    WakeRounds written_; // woken after each commit
-    std::vector<std::thread> writers_;
+    std::unique_ptr<PgWriter> writer_;
 };
 
 // Whether target is a libpq connection string rather than a file name: a

@@ -100,9 +100,15 @@ ServiceResponse ScoreService::Submit(std::string_view query, std::string_view cl
     if (!store)
         return Page(200, {}); // HEAD: what GET would answer, without storing it
     const ScoreResult result = InUtf8(check.Values);
+    const std::string_view storedButNoTable =
+        ": il risultato è stato registrato, ma la tabella non si può mostrare ora. Ricarica questa pagina "
+        "fra "
+        "qualche minuto per vedere il tuo posto (non verrà registrato due volte).";
     StoredResult stored;
     try {
         stored = store_.Insert(result);
+    } catch (const StorePlaceUnknown& e) {
+        return Unavailable(std::string(Unreachable) + std::string(storedButNoTable), e.what());
     } catch (const StoreOutcomeUnknown& e) {
         return Unavailable(std::string(Unreachable) +
                                ": non sappiamo se il risultato sia stato registrato. Ricarica questa pagina "
@@ -121,11 +127,7 @@ ServiceResponse ScoreService::Submit(std::string_view query, std::string_view cl
             around = store_.Around(stored.Id, 2, 2);
         return Page(200, ThanksPage(result, stored, best, around));
     } catch (const StoreError& e) {
-        return Unavailable(std::string(Unreachable) +
-                               ": il risultato è stato registrato, ma la tabella non si può mostrare ora. "
-                               "Ricarica questa pagina fra qualche minuto per vedere il tuo posto (non verrà "
-                               "registrato due volte).",
-                           e.what());
+        return Unavailable(std::string(Unreachable) + std::string(storedButNoTable), e.what());
     }
 }
 

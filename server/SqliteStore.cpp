@@ -529,11 +529,16 @@ StoredResult SqliteStore::Insert(const ScoreResult& result) {
     synced_.WaitFor(mine->Synced);
     if (mine->Error)
         std::rethrow_exception(mine->Error);
+    // Committed, so readers see it, but perhaps not kept past a crash.
     if (mine->SyncFailed)
-        throw StoreError("cannot sync the database's log");
-    auto reader = Reader();
-    ReadTransaction snapshot(*reader);
-    mine->Out.Place = PlaceOn(*reader, mine->Out.Id);
+        throw StoreOutcomeUnknown("cannot sync the database's log");
+    try {
+        auto reader = Reader();
+        ReadTransaction snapshot(*reader);
+        mine->Out.Place = PlaceOn(*reader, mine->Out.Id);
+    } catch (const StoreError& e) {
+        throw StorePlaceUnknown(e.what());
+    }
     return mine->Out;
 }
 

@@ -7,7 +7,7 @@
 // stored first stands higher. Places count shown results only, from 1.
 // Every call may be made from many threads at once; a failure of the
 // database throws StoreError. A write that throws StoreError has stored
-// nothing, unless it is a StoreOutcomeUnknown.
+// nothing, unless it is a StoreOutcomeUnknown or a StorePlaceUnknown.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +30,12 @@ public:
 // its commit: the result may or may not be stored (storing it again is
 // safe, and tells).
 class StoreOutcomeUnknown : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// A write that was stored, but whose place could not be read after it.
+class StorePlaceUnknown : public StoreError {
 public:
     using StoreError::StoreError;
 };

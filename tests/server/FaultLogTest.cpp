@@ -46,23 +46,22 @@ TEST(FaultLog, A500LogsItsCauseAndThePageShowsNothingOfIt) {
     TornStore store;
     RateLimiter unlimited(0);
     ScoreService service(store, unlimited);
-    std::string text;
+    const struct {
+        std::string Target;
+        const char* Cause;
+    } cases[] = {
+        {"/genere-2", "errore 500: index page 42 is torn"},
+        {"/velmora.asp?Nome=Segreto&Programma=Velmora_ABC&Data=05-03-2002&Punti=5&Tempo=1&Note=n&E_MAIL="
+         "s%40x.it"
+         "&Ora=09%3A07&Genere=Digimon",
+         "errore 500: the insert of batch 7 was torn"},
+    };
     {
         HttpOptions options;
         options.Port = 0;
         options.Threads = 2;
         options.Log = log;
         HttpServer server(service, options);
-        const struct {
-            std::string Target;
-            const char* Cause;
-        } cases[] = {
-            {"/genere-2", "errore 500: index page 42 is torn"},
-            {"/velmora.asp?Nome=Segreto&Programma=Velmora_ABC&Data=05-03-2002&Punti=5&Tempo=1&Note=n&E_MAIL="
-             "s%40x.it"
-             "&Ora=09%3A07&Genere=Digimon",
-             "errore 500: the insert of batch 7 was torn"},
-        };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Target);
             const HttpReply r = HttpGet(server.Port(), c.Target);
@@ -75,9 +74,10 @@ TEST(FaultLog, A500LogsItsCauseAndThePageShowsNothingOfIt) {
     std::ifstream in(logFile);
     std::stringstream all;
     all << in.rdbuf();
-    text = all.str();
-    EXPECT_NE(text.find("errore 500: index page 42 is torn"), std::string::npos) << text;
-    EXPECT_NE(text.find("errore 500: the insert of batch 7 was torn"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Segreto"), std::string::npos) << text;
-    EXPECT_EQ(text.find("example.org"), std::string::npos) << text;
+    const std::string text = all.str();
+    for (const auto& c : cases)
+        EXPECT_NE(text.find(c.Cause), std::string::npos) << text;
+    // Nothing of the query: neither the name nor the e-mail, in any form.
+    for (const char* secret : {"Segreto", "s%40x.it", "s@x.it", "E_MAIL"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << "\n" << text;
 }

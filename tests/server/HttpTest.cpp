@@ -245,6 +245,10 @@ TEST(HttpService, EveryRequestAtAnySizeGetsAnItalianPageWithTheSameHeaders) {
         {"a request line without a version", "GET /\r\n\r\n", 400},
         {"a header line without a colon", get("/", host + "Broken\r\n"), 400},
         {"a body bigger than any page takes", get("/", host + "Content-Length: 999999\r\n"), 413},
+        // No page takes a body, and one in chunks has no length to bound it.
+        {"a body in chunks", get("/", host + "Transfer-Encoding: chunked\r\n") + "3\r\nabc\r\n0\r\n\r\n",
+         413},
+        {"endless chunks", get("/", host + "Transfer-Encoding: chunked\r\n") + "4e20\r\n" + big(20000), 413},
         {"a target of 15.8 KB", get("/" + big(15800), host), 414},
         {"a target of 16.3 KB", get("/" + big(16300), host), 414},
         {"a target of 2 MB", get("/" + big(2 << 20), host), 414},
@@ -296,40 +300,61 @@ TEST(HttpService, HeadOfASubmissionIsAnsweredAsGetAndStoresNothing) {
     EXPECT_EQ(HttpGet(server.Port(), GameTarget(server, Luca(), 0.9), "HEAD").Status, 429);
 }
 
-// A client that sends its header one line at a time, slowly, is cut off at
-// the header's deadline (five seconds), however often it sends.
-TEST(HttpService, AHeaderSentSlowlyIsAnswered408AtItsDeadline) {
+// A client that sends its request slowly, its header a line at a time or
+// its body a byte at a time, is cut off at the request's deadline (five
+// seconds), however often it sends.
+TEST(HttpService, ARequestSentSlowlyIsAnswered408AtItsDeadline) {
     TempDir dir;
     ScoresProcess server(dir.Path() / "world.db");
-    const int fd = ConnectFrom(server.Port());
-    ASSERT_GE(fd, 0);
+    struct Slow {
+        const char* What;
+        std::string First, Then;
+        int Fd = -1;
+        bool Cut = false;
+        double At = 0;
+    } slow[] = {
+        {"header", "GET / HTTP/1.1\r\n", "X-Slow: 1\r\n"},
+        {"body", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n", "a"},
+    };
+    for (Slow& c : slow) {
+        c.Fd = ConnectFrom(server.Port());
+        ASSERT_GE(c.Fd, 0);
+    }
     const int idle = ConnectFrom(server.Port()); // begins no request at all
     ASSERT_GE(idle, 0);
     const auto start = std::chrono::steady_clock::now();
     const auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    std::string line = "GET / HTTP/1.1\r\n";
-    bool cut = false;
-    while (seconds() < 12 && !cut) {
-        cut = send(fd, line.data(), line.size(), MSG_NOSIGNAL) <= 0;
-        line = "X-Slow: 1\r\n";
-        pollfd p{fd, POLLIN, 0};
-        cut = cut || poll(&p, 1, 300) > 0;
+    for (Slow& c : slow)
+        c.Cut = send(c.Fd, c.First.data(), c.First.size(), MSG_NOSIGNAL) <= 0;
+    while (seconds() < 12 &&
+           !std::all_of(std::begin(slow), std::end(slow), [](const Slow& c) { return c.Cut; })) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (Slow& c : slow) {
+            pollfd p{c.Fd, POLLIN, 0};
+            if (!c.Cut &&
+                (poll(&p, 1, 0) > 0 || send(c.Fd, c.Then.data(), c.Then.size(), MSG_NOSIGNAL) <= 0)) {
+                c.Cut = true;
+                c.At = seconds();
+            }
+        }
     }
-    std::string raw;
-    char buffer[4096];
-    timeval timeout{2, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        raw.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    const double at = seconds();
-    EXPECT_GE(at, 4.5);
-    EXPECT_LE(at, 8.0);
-    EXPECT_EQ(raw.rfind("HTTP/1.1 408 ", 0), 0u) << raw;
-    EXPECT_NE(raw.find("<html lang=\"it\">"), std::string::npos);
-    EXPECT_NE(raw.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+    for (Slow& c : slow) {
+        SCOPED_TRACE(c.What);
+        std::string raw;
+        char buffer[4096];
+        timeval timeout{2, 0};
+        setsockopt(c.Fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        for (ssize_t n; (n = recv(c.Fd, buffer, sizeof buffer, 0)) > 0;)
+            raw.append(buffer, static_cast<std::size_t>(n));
+        close(c.Fd);
+        EXPECT_GE(c.At, 4.5);
+        EXPECT_LE(c.At, 8.0);
+        EXPECT_EQ(raw.rfind("HTTP/1.1 408 ", 0), 0u) << raw;
+        EXPECT_NE(raw.find("<html lang=\"it\">"), std::string::npos);
+        EXPECT_NE(raw.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+    }
     // The idle one is closed by now too, with no answer to a request it never sent.
     char byte;
     EXPECT_EQ(recv(idle, &byte, 1, MSG_DONTWAIT), 0);

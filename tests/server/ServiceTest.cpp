@@ -276,6 +276,42 @@ TEST_P(Service, ReloadStoresNothingNewAndShowsTheSamePage) {
     EXPECT_EQ(Stored().size(), 2u);
 }
 
+// A result stored whose place then cannot be read (the counts taken away
+// behind the store's back): the 503 page must not tell the player it was
+// not stored, nor ask to submit it again as if it were lost.
+TEST_P(Service, AStoredResultWhosePlaceCannotBeReadIsNotDenied) {
+    const std::string drop = GetParam() == StoreKind::Postgres
+                                 ? "DROP TRIGGER results_counted ON results;"
+                                   " DROP TRIGGER results_uncounted ON results; DROP TABLE place_counts;"
+                                 : "DROP TRIGGER results_counted; DROP TRIGGER results_uncounted;"
+                                   " DROP TABLE place_counts;";
+    place.Exec(drop);
+    const ServiceResponse r = Get(GameAddress(SampleInput()));
+    EXPECT_EQ(r.Status, 503);
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(r.Body.find("non è stato registrato"), std::string::npos) << r.Body;
+    EXPECT_NE(r.Body.find("il risultato è stato registrato"), std::string::npos) << r.Body;
+    EXPECT_NE(r.Fault.find("place_counts"), std::string::npos) << r.Fault;
+}
+
+// A COMMIT the database answers with an error has undone the batch: the
+// page says plainly that nothing was stored (not that it may be).
+TEST(PgService, ACommitRefusedByTheDatabaseIsToldAsNotStored) {
+    StorePlace place(StoreKind::Postgres);
+    std::unique_ptr<Store> store = place.Open();
+    place.Exec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$"
+               " BEGIN RAISE EXCEPTION 'refused at commit'; END $$;"
+               " CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER INSERT ON results"
+               " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse();");
+    RateLimiter unlimited{0};
+    ScoreService service{*store, unlimited};
+    const ServiceResponse r = service.Handle({"GET", SampleTarget("Anna", 100), "127.0.0.1"});
+    EXPECT_EQ(r.Status, 503);
+    EXPECT_NE(r.Body.find("il risultato non è stato registrato"), std::string::npos) << r.Body;
+    EXPECT_NE(r.Fault.find("refused at commit"), std::string::npos) << r.Fault;
+    EXPECT_EQ(place.Query("SELECT count(*) FROM results"), "0");
+}
+
 TEST_P(Service, ThanksPageNamesThePlaceAndMarksTheRow) {
     SubmissionInput in = SampleInput();
     for (int i = 0; i < 60; ++i) {
