@@ -537,12 +537,15 @@ TEST_F(LoaderFixture, PreloadDecodesInTheBackgroundForTheLaterLoads) {
         ASSERT_EQ(image.size(), QSize(192, 144)) << names[i];
         EXPECT_TRUE(Same(image.pixelColor(48, 48), i == 3 ? PolygonColour : colours[i])) << names[i];
     }
-    EXPECT_EQ(loader.PendingCount(), 0u);
-    EXPECT_EQ(loader.CachedCount(), 5u);
-    // The fitted one came with its file and is not drawn again.
+    // The fitted one, drawn beside its file's natural size, waits to be
+    // taken; then it is not drawn again.
+    EXPECT_EQ(loader.PendingCount(), 1u);
+    EXPECT_EQ(loader.CachedCount(), 4u);
     const QImage fitted = loader.LoadFitted("00.wmf", QSize(96, 96));
     ASSERT_EQ(fitted.size(), QSize(96, 72));
     EXPECT_TRUE(Same(fitted.pixelColor(24, 24), colours[0]));
+    EXPECT_EQ(loader.PendingCount(), 0u);
+    EXPECT_EQ(loader.CachedCount(), 5u);
     EXPECT_EQ(loader.LoadFitted("00.wmf", QSize(96, 96)).cacheKey(), fitted.cacheKey());
     EXPECT_EQ(loader.CachedCount(), 5u);
     EXPECT_TRUE(loader.Load("missing.wmf").isNull());
