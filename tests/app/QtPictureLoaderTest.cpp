@@ -188,6 +188,45 @@ TEST(QtPictureLoaderMetafile, TextWithMarkupCharactersAndAccentsIsDrawn) {
     }
 }
 
+// A picture drawn without text opens no font; one with text, through either
+// text record, measures its letters by their font: a file without a frame
+// is as wide as its ink, four letters side by side.
+TEST(QtPictureLoaderMetafile, TextOfEitherRecordIsMeasuredByItsFont) {
+    struct Case {
+        const char* Name;
+        bool Text;
+        void (*Draw)(WmfWriter&);
+    };
+    const Case cases[] = {
+        {"shapes", false,
+         [](WmfWriter& w) {
+             w.Select(w.SolidBrush(EllipseColour));
+             w.Ellipse(200, 200, 800, 800);
+         }},
+        {"text", true, [](WmfWriter& w) { w.Text(100, 300, "MMMM"); }},
+        {"extended text", true, [](WmfWriter& w) { w.ExtText(100, 300, "MMMM"); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool framed : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (framed ? " in a frame" : " without a frame"));
+            WmfWriter w;
+            if (framed)
+                w.Placeable(0, 0, 2000, 1500, 1000);
+            w.Select(w.Font(-400, "Arial"));
+            w.TextColor({0, 0, 0});
+            w.BkMode(1);
+            c.Draw(w);
+            const std::string bytes = w.Bytes();
+            EXPECT_EQ(CheckMetafile(bytes).Text, c.Text);
+            const QImage image = QtPictureLoader::RenderMetafile(QByteArray::fromStdString(bytes));
+            ASSERT_FALSE(image.isNull());
+            if (c.Text && !framed) {
+                EXPECT_GT(image.width(), 2 * image.height()) << "four letters wide, one high";
+            }
+        }
+    }
+}
+
 TEST(QtPictureLoaderMetafile, BadInputGivesANullPictureAndNoCrash) {
     WmfWriter good;
     good.Placeable(0, 0, 2000, 1000, 1000);
