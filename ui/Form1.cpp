@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QTimer>
+#include <utility>
 
 #include "app/QtText.h"
 #include "core/Addresses.h"
@@ -219,9 +221,11 @@ void Form1::Form_Load() {
             pittura[gi]->setPixmap(QPixmap::fromImage(thumbnail));
     }
     Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(0), ClientArea(twips())));
-    // The game window's larger part of the first genre's picture, drawn in
-    // the background while this window shows.
-    s().pictures.Preload({{GenrePicture(0), QSize(), ScreenArea(s().screen)}});
+    // The game window's larger part of the first genre's picture is drawn
+    // in the background while this window shows, once it is on screen: not
+    // beside its own first painting.
+    gameBackgroundWanted_ = true;
+    Surface->installEventFilter(this);
     PlaySoundEffect(g(), s().sound, "00");
 }
 
@@ -319,6 +323,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (GenreKeys(watched, event))
         return true;
     const QEvent::Type type = event->type();
+    if (watched == Surface) {
+        if (type == QEvent::Paint && std::exchange(gameBackgroundWanted_, false)) {
+            Surface->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                s().pictures.Preload({{GenrePicture(0), QSize(), ScreenArea(s().screen)}});
+            });
+        }
+        return false;
+    }
     if (watched == Text1) {
         if (type == QEvent::FocusOut)
             Text1_LostFocus();
