@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <libwmf/api.h>
+#include <libwmf/font.h>
 #include <libwmf/svg.h>
 
 #include "app/WmfCheck.h"
@@ -99,6 +100,22 @@ QSize Bounded(double w, double h) {
                  std::max(1, static_cast<int>(std::lround(h * scale))));
 }
 
+// The font mapping of a picture without text: its fonts get a name and no
+// face. libwmf's own opens a face for every font, even the default one of a
+// picture that draws no text, parsing a whole Type 1 font file each time.
+void MapWithoutFace(wmfAPI* api, wmfFont* font) {
+    if (font == nullptr)
+        return;
+    if (font->user_data == nullptr)
+        font->user_data = wmf_malloc(api, sizeof(wmfIPAFont));
+    if (font->user_data == nullptr)
+        return;
+    static char name[] = "Times-Roman";
+    auto* mapped = static_cast<wmfIPAFont*>(font->user_data);
+    mapped->ps_name = name;
+    mapped->ft_face = nullptr;
+}
+
 // Owns one libwmf session.
 class WmfSession {
 public:
@@ -182,6 +199,8 @@ QImage RenderMetafile(const QByteArray& bytes, QSize size, bool fit, qreal ratio
     wmfAPI* api = session.Api();
     if (api == nullptr)
         return QImage();
+    if (!check.Text)
+        wmf_ipa_font_map_set(api, &MapWithoutFace);
     if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), static_cast<long>(data.size())) !=
         wmf_E_None)
         return QImage();

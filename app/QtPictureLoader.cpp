@@ -210,18 +210,16 @@ void QtPictureLoader::Collect(const Key& key) {
     if (found == pending_.end() || !found->second->Started)
         return;
     const std::shared_ptr<Job> job = found->second;
-    std::vector<QImage> images = job->Images.result();
-    for (std::size_t i = 0; i < job->Parts.size(); ++i) {
-        pending_.erase(job->Parts[i].File);
-        // Small pictures are copied here, so that nothing kept lives in the
-        // decoding threads' heaps and those can be given back whole (large
-        // ones have pages of their own).
-        if (images[i].sizeInBytes() < 128 * 1024)
-            images[i] = images[i].copy();
-        Store(job->Parts[i], images[i]);
-    }
-    images.clear();
-    job->Images = QFuture<std::vector<QImage>>(); // the threads' copies go before their heaps are trimmed
+    pending_.erase(found);
+    QImage image = job->Image.result();
+    // Small pictures are copied here, so that nothing kept lives in the
+    // decoding threads' heaps and those can be given back whole (large ones
+    // have pages of their own).
+    if (image.sizeInBytes() < 128 * 1024)
+        image = image.copy();
+    Store(job->Part, image);
+    image = QImage();
+    job->Image = QFuture<QImage>(); // the threads' copies go before their heaps are trimmed
     if (pending_.empty())
         Settle();
 }
@@ -245,10 +243,9 @@ QImage QtPictureLoader::Get(const std::string& name, QSize size, bool fit, QSize
 }
 
 void QtPictureLoader::Preload(const std::vector<Request>& requests) {
-    // One job a file, so that a file wanted at two sizes is read once; jobs
-    // are queued in the order asked.
+    // One job a picture, queued in the order asked: a file wanted at two
+    // sizes is drawn at both side by side.
     std::vector<std::shared_ptr<Job>> jobs;
-    std::map<QString, std::shared_ptr<Job>> byFile;
     for (const Request& r : requests) {
         const QSize size = r.Fit.isValid() && !r.Fit.isEmpty() ? r.Fit : QSize();
         const QSize cut =
@@ -257,26 +254,20 @@ void QtPictureLoader::Preload(const std::vector<Request>& requests) {
         std::optional<Pending> p = Prepare(r.Name, size, size.isValid(), cut, false, hit);
         if (!p)
             continue;
-        std::shared_ptr<Job>& job = byFile[p->File.File];
-        if (!job)
-            job = jobs.emplace_back(std::make_shared<Job>());
+        const std::shared_ptr<Job>& job = jobs.emplace_back(std::make_shared<Job>());
         pending_[p->File] = job;
-        job->Parts.push_back(std::move(*p));
+        job->Part = std::move(*p);
     }
-    // A job's parts are left alone here until its result is taken.
+    // A job's part is left alone here until its result is taken.
     for (const std::shared_ptr<Job>& job : jobs) {
-        job->Images = QtConcurrent::run(&pool_, [parts = &job->Parts] {
+        job->Image = QtConcurrent::run(&pool_, [part = &job->Part] {
             // Whatever happens, the job gets an answer: a picture that
             // could not be decoded is a null one.
-            std::vector<QImage> images(parts->size());
-            for (std::size_t i = 0; i < parts->size(); ++i) {
-                try {
-                    images[i] = Decode((*parts)[i]);
-                } catch (...) {
-                    images[i] = QImage();
-                }
+            try {
+                return Decode(*part);
+            } catch (...) {
+                return QImage();
             }
-            return images;
         });
         job->Started = true;
     }

@@ -109,10 +109,10 @@ private:
         qreal Device = 1; // the ratio a metafile is drawn at
         qreal Source = 1; // the ratio of a raster file: 2 for a "@2x" file
     };
-    // The pictures of one file, decoded on one of the pool's threads.
+    // One picture, decoded on one of the pool's threads.
     struct Job {
-        std::vector<Pending> Parts;
-        QFuture<std::vector<QImage>> Images;
+        Pending Part;
+        QFuture<QImage> Image;
         bool Started = false;
     };
     static constexpr int MaxDecodingThreads = 3;

@@ -320,6 +320,10 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
                            std::abs(param(first) - param(first + 2)));
         };
         switch (function) {
+        case TextOut:
+        case ExtTextOut:
+            check.Text = true;
+            break;
         case CreatePenIndirect:
             // The player reads the width unsigned: -83 is a pen 65453 wide.
             pen = std::max(pen, static_cast<double>(r.Word(p + 2)));

@@ -33,6 +33,9 @@ struct MetafileCheck {
     // whatever the shapes' area.
     double StrokeWork = 0;
     std::size_t Records = 0;
+    // Whether a record played draws text, the only drawing that needs a
+    // font's face.
+    bool Text = false;
 
     // What makes the player's own work grow with the square of a count,
     // counted over the records played: the deepest nesting of saved states

@@ -1,8 +1,17 @@
-// The yardstick for start-up time and memory: a bare Qt Widgets window with
-// a menu bar that links what the game links (Qt Widgets and SVG, libpulse)
-// and connects to the sound server while it starts, as the game's sound
-// service does. Ends once painted, as the game's probe does; with --game it
-// first prints its peak memory (KB).
+// The yardstick for start-up time and memory: a bare Qt Widgets program that
+// links what the game links (Qt Widgets and SVG, libpulse), connects to the
+// sound server while it starts, as the game's sound service does, and shows
+// windows of the sizes the game shows with nothing of the game's in them.
+// What it spends, any Qt program that shows those windows spends: the
+// libraries, the connection to the display, the style and its fonts, and a
+// backing store of each window's size in device pixels.
+//
+// It first shows a plain window of the start window's size (no menu bar, as
+// the start window has none) and ends once that is painted. With --game it
+// then shows a main window with a menu bar of the game window's size, as the
+// game's first board does, and ends once that is painted, printing the
+// window sizes and its peak memory (KB) as the game's probe does. The sizes
+// are logical pixels: --start WxH and --board WxH, as the game reported them.
 
 #include <QApplication>
 #include <QMainWindow>
@@ -12,32 +21,56 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <pulse/context.h>
 #include <pulse/thread-mainloop.h>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
-class Window : public QMainWindow {
+
+// Runs then after the first paint of the window it is mixed into.
+template <class Base> class Painted : public Base {
 public:
-    bool game = false;
+    std::function<void()> then;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        QMainWindow::paintEvent(event);
-        QTimer::singleShot(0, [this] {
-            if (game) {
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                std::printf("%ld\n", usage.ru_maxrss);
-            }
-            std::fflush(stdout);
-            std::_Exit(0);
-        });
+        Base::paintEvent(event);
+        if (then)
+            QTimer::singleShot(0, std::exchange(then, nullptr));
     }
 };
+
+QSize SizeArgument(int argc, char** argv, const char* name, QSize fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        int w = 0, h = 0;
+        if (std::strcmp(argv[i], name) == 0 && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2 && w > 0 &&
+            h > 0)
+            return QSize(w, h);
+    }
+    return fallback;
+}
+
+void End(const QWidget* start, const QWidget* board) {
+    if (board != nullptr) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("windows %dx%d %dx%d\n%ld\n", start->width(), start->height(), board->width(),
+                    board->height(), usage.ru_maxrss);
+    }
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bool game = false;
+    for (int i = 1; i < argc; ++i)
+        game = game || std::strcmp(argv[i], "--game") == 0;
+    const QSize startSize = SizeArgument(argc, argv, "--start", QSize(640, 480));
+    const QSize boardSize = SizeArgument(argc, argv, "--board", QSize(1280, 687));
     QApplication app(argc, argv);
     // The SVG module in use, as the game's picture loader uses it.
     QSvgRenderer svg;
@@ -52,10 +85,19 @@ int main(int argc, char** argv) {
             pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
         pa_threaded_mainloop_unlock(loop);
     }
-    Window w;
-    w.game = argc > 1 && std::strcmp(argv[1], "--game") == 0;
-    w.menuBar()->addMenu("&Opzioni")->addAction("&Fine");
-    w.resize(640, 480);
-    w.show();
+    Painted<QWidget> start;
+    Painted<QMainWindow> board;
+    start.setFixedSize(startSize);
+    start.then = [&] {
+        if (!game)
+            End(&start, nullptr);
+        // The bench's screen has no window manager: the game's maximised
+        // window keeps the size it asks for, and this one is given it.
+        board.menuBar()->addMenu("&Opzioni")->addAction("&Fine");
+        board.setGeometry(QRect(QPoint(0, 0), boardSize));
+        board.then = [&] { End(&start, &board); };
+        board.show();
+    };
+    start.show();
     return app.exec();
 }

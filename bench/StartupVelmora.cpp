@@ -1,7 +1,8 @@
 // Starts the game as velmora does, its zoom chosen from the screen, and
 // quits once the start window has been painted on screen; with --game it
-// then plays the opening of a game (the first board laid out) and prints the
-// peak memory in kilobytes.
+// then plays the opening of a game and quits once the game window has been
+// painted with its first board, printing the two windows' sizes (logical
+// pixels) and the peak memory in kilobytes.
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <utility>
 
 #include "app/Fonts.h"
 #include "app/PlatformServices.h"
@@ -20,21 +22,26 @@
 #include "ui/game/Form2.h"
 
 namespace {
+// Runs a function once, after the first paint of what it watches.
 class FirstPaint : public QObject {
 public:
     explicit FirstPaint(std::function<void()> then) : then_(std::move(then)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && then_) {
-            auto then = std::move(then_);
-            then_ = nullptr;
-            QTimer::singleShot(0, then);
-        }
+        if (event->type() == QEvent::Paint && then_)
+            QTimer::singleShot(0, std::exchange(then_, nullptr));
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> then_;
 };
+
+// Ends at once, as the game's own Fine does: quitting would close the
+// windows and run the end of the game.
+[[noreturn]] void End() {
+    std::fflush(stdout);
+    std::_Exit(0);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,18 +53,19 @@ int main(int argc, char** argv) {
     velmora::GameGlobals globals;
     velmora::RealServices services;
     velmora::AppContext ctx(globals, services.services());
+    FirstPaint board([&] {
+        const QSize start = ctx.form1().size(), window = ctx.form2().size();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("windows %dx%d %dx%d\n%ld\n", start.width(), start.height(), window.width(),
+                    window.height(), usage.ru_maxrss);
+        End();
+    });
     FirstPaint painted([&] {
-        if (game) {
-            ctx.form1().ChooseGenre(0);
-            QCoreApplication::processEvents();
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            std::printf("%ld\n", usage.ru_maxrss);
-        }
-        // Ends at once, as the game's own Fine does: quitting would close
-        // the windows and run the end of the game.
-        std::fflush(stdout);
-        std::_Exit(0);
+        if (!game)
+            End();
+        ctx.form1().ChooseGenre(0);
+        ctx.form2().Surface->installEventFilter(&board);
     });
     ctx.form1().Show();
     ctx.form1().Surface->installEventFilter(&painted);

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Start-up and memory of the game against a bare Qt window with a menu bar,
-# side by side under one Xvfb of 1920 x 1080, where the game zooms itself by
-# 1.5: the bare window is drawn at that scale factor too. Prints each median
-# and the ratios, and what the zoom costs the game's start (the game with
-# its zoom chosen, against the same game told VELMORA_ZOOM=1).
+# Start-up and memory of the game against a bare Qt program, side by side
+# under one Xvfb of 1920 x 1080, where the game zooms itself by 1.5: the bare
+# program is drawn at that scale factor too.
+#
+# The bare program (StartupBare.cpp) shows windows of the sizes the game
+# shows, learnt from the game's first run, and nothing in them: start-up is
+# each program's wall time to its start window painted on screen; peak memory
+# is its largest resident size once its second window, the game's with the
+# first board, has been painted. What any Qt program pays to show windows of
+# those sizes (its libraries, the display connection, a backing store a
+# window) is in both; the rest is the game's own.
+#
+# Prints each median and the ratios, and what the zoom costs the game's
+# start (the game with its zoom chosen, against the same game told
+# VELMORA_ZOOM=1). RUNS sets the number of starts of each (9).
 set -euo pipefail
 build=${1:-build}
 runs=${RUNS:-9}
@@ -11,10 +21,10 @@ unset QT_QPA_PLATFORM
 game="$build/startup_velmora"
 bare="$build/startup_bare"
 
-elapsed() { # prints the wall time in ms of one start of $1
+elapsed() { # prints the wall time in ms of one start of $@
     local t0 t1
     t0=$(date +%s%N)
-    "$1" >/dev/null 2>&1
+    "$@" >/dev/null 2>&1
     t1=$(date +%s%N)
     echo $(((t1 - t0) / 1000000))
 }
@@ -23,24 +33,29 @@ median() {
     printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"
 }
 
-run() {
-    "$1" --game 2>/dev/null | tail -n 1
-}
-
 body() {
-    elapsed "$bare" >/dev/null # warm the caches
-    elapsed "$game" >/dev/null
+    # The game's window sizes, which the bare program's windows are given;
+    # the run also warms the caches.
+    local windows start board
+    windows=$("$game" --game 2>/dev/null | sed -n 's/^windows //p')
+    read -r start board <<<"$windows"
+    if [ -z "$board" ]; then
+        echo "startup: the game did not show its windows" >&2
+        return 1
+    fi
+    local sizes=(--start "$start" --board "$board")
+    elapsed "$bare" "${sizes[@]}" >/dev/null
     # Taken in turn, so that both meet the same load on the machine.
     local bare_times=() game_times=() unzoomed_times=() told_times=() bare_memory=() game_memory=()
     for _ in $(seq "$runs"); do
-        bare_times+=("$(QT_SCALE_FACTOR=$ZOOM elapsed "$bare")")
+        bare_times+=("$(QT_SCALE_FACTOR=$ZOOM elapsed "$bare" "${sizes[@]}")")
         game_times+=("$(elapsed "$game")")
         unzoomed_times+=("$(VELMORA_ZOOM=1 elapsed "$game")")
         told_times+=("$(VELMORA_ZOOM=$ZOOM elapsed "$game")")
     done
-    for _ in 1 2 3; do
-        bare_memory+=("$(QT_SCALE_FACTOR=$ZOOM run "$bare")")
-        game_memory+=("$(run "$game")")
+    for _ in 1 2 3 4 5; do
+        bare_memory+=("$(QT_SCALE_FACTOR=$ZOOM "$bare" --game "${sizes[@]}" 2>/dev/null | tail -n 1)")
+        game_memory+=("$("$game" --game 2>/dev/null | tail -n 1)")
     done
     local tb tg tu tt mb mg
     tb=$(median "${bare_times[@]}")
@@ -49,9 +64,9 @@ body() {
     tt=$(median "${told_times[@]}")
     mb=$(median "${bare_memory[@]}")
     mg=$(median "${game_memory[@]}")
-    echo "screen ${SCREEN}, zoom ${ZOOM}"
+    echo "screen ${SCREEN}, zoom ${ZOOM}; windows of ${start} and ${board} logical pixels"
     echo "start-up: velmora ${tg} ms, bare window ${tb} ms, ratio $(awk "BEGIN { printf \"%.2f\", $tg / $tb }")"
-    echo "peak memory: velmora ${mg} KB, bare window ${mb} KB, ratio $(awk "BEGIN { printf \"%.2f\", $mg / $mb }")"
+    echo "peak memory: velmora ${mg} KB, bare windows ${mb} KB, ratio $(awk "BEGIN { printf \"%.2f\", $mg / $mb }")"
     echo "zoom on start: $((tg - tu)) ms (velmora unzoomed ${tu} ms; zoom told by VELMORA_ZOOM ${tt} ms," \
         "so the screen's measure costs $((tg - tt)) ms)"
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QTimer>
+#include <utility>
 
 #include "app/QtText.h"
 #include "core/Addresses.h"
@@ -45,19 +47,20 @@ Form1::Form1(AppContext& ctx) : FormWindow(ctx, "Form1") {
     // The pictures are decoded in the background while the windows are
     // built: this window's own, the genre pictures at the size of their
     // frames (the first also at its own size, for the background) and the
-    // game window's, which the load creates. The decoding threads take the
-    // files in the order asked: the first genre, the longest to draw, first.
+    // game window's, which the load creates. The decoding threads take them
+    // in the order asked: the first genre's background, the longest to
+    // draw, first; then by the time they are taken, the small pictures of
+    // both windows' controls before the genre pictures, which are put in
+    // place last.
     std::vector<PictureLoader::Request> wanted{{GenrePicture(0), QSize(), ClientArea(t)},
                                                {GenrePicture(0), GenreFrame()},
                                                {GenrePicture(1), GenreFrame()},
-                                               {GenrePicture(2), GenreFrame()},
                                                {"banner.gif"},
-                                               {GenrePicture(3), GenreFrame()},
-                                               {GenrePicture(4), GenreFrame()},
-                                               {"mano.gif"},
-                                               {GenrePicture(5), GenreFrame()}};
+                                               {"mano.gif"}};
     for (const char* name : Form2::PictureNames)
         wanted.push_back({name});
+    for (int gi = 2; gi < GenreCount; ++gi)
+        wanted.push_back({GenrePicture(gi), GenreFrame()});
     s().pictures.Preload(wanted);
     setWindowTitle("Velmora");
     SetClientSizeTwips(ClientWidth, ClientHeight);
@@ -196,9 +199,6 @@ void Form1::Form_Load() {
 
     FillGenreTables(g());
     for (int gi = 0; gi < 6; ++gi) {
-        const QImage thumbnail = s().pictures.LoadFitted(GenrePicture(gi), GenreFrame());
-        if (!thumbnail.isNull())
-            pittura[gi]->setPixmap(QPixmap::fromImage(thumbnail));
         pittura[gi]->setToolTip(ToQt(g().GenreNames[gi]));
         QPalette p = pittura[gi]->palette();
         p.setColor(QPalette::Window, QBColor(gi + 4));
@@ -207,16 +207,25 @@ void Form1::Form_Load() {
     }
     if (ctx_.List)
         ShowListGenres();
-    Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(0), ClientArea(twips())));
     LastHoveredGenre = 0;
 
     g().HelpPercentChoice = -1;
     s().process.SetCurrentDirectory(dir);
     LoadSettings(g(), s().playerFiles);
     ctx_.form2();
-    // The game window's larger part of the first genre's picture, drawn in
-    // the background while this window shows.
-    s().pictures.Preload({{GenrePicture(0), QSize(), ScreenArea(s().screen)}});
+    // The genre pictures are taken last, the decoding threads having had
+    // the time the game window took to build.
+    for (int gi = 0; gi < 6; ++gi) {
+        const QImage thumbnail = s().pictures.LoadFitted(GenrePicture(gi), GenreFrame());
+        if (!thumbnail.isNull())
+            pittura[gi]->setPixmap(QPixmap::fromImage(thumbnail));
+    }
+    Surface->SetPicture(s().pictures.LoadVisible(GenrePicture(0), ClientArea(twips())));
+    // The game window's larger part of the first genre's picture is drawn
+    // in the background while this window shows, once it is on screen: not
+    // beside its own first painting.
+    gameBackgroundWanted_ = true;
+    Surface->installEventFilter(this);
     PlaySoundEffect(g(), s().sound, "00");
 }
 
@@ -314,6 +323,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (GenreKeys(watched, event))
         return true;
     const QEvent::Type type = event->type();
+    if (watched == Surface) {
+        if (type == QEvent::Paint && std::exchange(gameBackgroundWanted_, false)) {
+            Surface->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                s().pictures.Preload({{GenrePicture(0), QSize(), ScreenArea(s().screen)}});
+            });
+        }
+        return false;
+    }
     if (watched == Text1) {
         if (type == QEvent::FocusOut)
             Text1_LostFocus();

@@ -79,6 +79,9 @@ private:
     // The inside of a genre picture's box, in pixels.
     QSize GenreFrame() const;
     QPixmap hand_;
+    // The game window's part of the first genre's picture, drawn in the
+    // background once this window has first been painted.
+    bool gameBackgroundWanted_ = false;
 };
 
 } // namespace velmora

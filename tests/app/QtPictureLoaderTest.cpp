@@ -188,6 +188,45 @@ TEST(QtPictureLoaderMetafile, TextWithMarkupCharactersAndAccentsIsDrawn) {
     }
 }
 
+// A picture drawn without text opens no font; one with text, through either
+// text record, measures its letters by their font: a file without a frame
+// is as wide as its ink, four letters side by side.
+TEST(QtPictureLoaderMetafile, TextOfEitherRecordIsMeasuredByItsFont) {
+    struct Case {
+        const char* Name;
+        bool Text;
+        void (*Draw)(WmfWriter&);
+    };
+    const Case cases[] = {
+        {"shapes", false,
+         [](WmfWriter& w) {
+             w.Select(w.SolidBrush(EllipseColour));
+             w.Ellipse(200, 200, 800, 800);
+         }},
+        {"text", true, [](WmfWriter& w) { w.Text(100, 300, "MMMM"); }},
+        {"extended text", true, [](WmfWriter& w) { w.ExtText(100, 300, "MMMM"); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool framed : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (framed ? " in a frame" : " without a frame"));
+            WmfWriter w;
+            if (framed)
+                w.Placeable(0, 0, 2000, 1500, 1000);
+            w.Select(w.Font(-400, "Arial"));
+            w.TextColor({0, 0, 0});
+            w.BkMode(1);
+            c.Draw(w);
+            const std::string bytes = w.Bytes();
+            EXPECT_EQ(CheckMetafile(bytes).Text, c.Text);
+            const QImage image = QtPictureLoader::RenderMetafile(QByteArray::fromStdString(bytes));
+            ASSERT_FALSE(image.isNull());
+            if (c.Text && !framed) {
+                EXPECT_GT(image.width(), 2 * image.height()) << "four letters wide, one high";
+            }
+        }
+    }
+}
+
 TEST(QtPictureLoaderMetafile, BadInputGivesANullPictureAndNoCrash) {
     WmfWriter good;
     good.Placeable(0, 0, 2000, 1000, 1000);
@@ -537,12 +576,15 @@ TEST_F(LoaderFixture, PreloadDecodesInTheBackgroundForTheLaterLoads) {
         ASSERT_EQ(image.size(), QSize(192, 144)) << names[i];
         EXPECT_TRUE(Same(image.pixelColor(48, 48), i == 3 ? PolygonColour : colours[i])) << names[i];
     }
-    EXPECT_EQ(loader.PendingCount(), 0u);
-    EXPECT_EQ(loader.CachedCount(), 5u);
-    // The fitted one came with its file and is not drawn again.
+    // The fitted one, drawn beside its file's natural size, waits to be
+    // taken; then it is not drawn again.
+    EXPECT_EQ(loader.PendingCount(), 1u);
+    EXPECT_EQ(loader.CachedCount(), 4u);
     const QImage fitted = loader.LoadFitted("00.wmf", QSize(96, 96));
     ASSERT_EQ(fitted.size(), QSize(96, 72));
     EXPECT_TRUE(Same(fitted.pixelColor(24, 24), colours[0]));
+    EXPECT_EQ(loader.PendingCount(), 0u);
+    EXPECT_EQ(loader.CachedCount(), 5u);
     EXPECT_EQ(loader.LoadFitted("00.wmf", QSize(96, 96)).cacheKey(), fitted.cacheKey());
     EXPECT_EQ(loader.CachedCount(), 5u);
     EXPECT_TRUE(loader.Load("missing.wmf").isNull());

@@ -102,6 +102,16 @@ public:
         p.push_back(W(x));
         Record(metafile::TextOut, p);
     }
+    // The same through an extended text record, without a rectangle or
+    // spacing of its own.
+    void ExtText(std::int16_t x, std::int16_t y, const std::string& text) {
+        std::vector<std::uint16_t> p{W(y), W(x), static_cast<std::uint16_t>(text.size()), 0};
+        std::string padded = text;
+        if (padded.size() % 2 != 0)
+            padded.push_back('\0');
+        Append(p, Chars(padded));
+        Record(metafile::ExtTextOut, p);
+    }
 
     // A raw record, for malformed files.
     void Record(std::uint16_t function, const std::vector<std::uint16_t>& params) {
