@@ -6,6 +6,7 @@
 // number, or Enter on a help button reached by Tab, shows that row's help
 // picture until the next key.
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include "core/Board.h"
@@ -344,7 +345,11 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        if (watched != Surface)
+        // A key the focused description, help button or logo leaves on
+        // reaches the board as its parent: it is not the board's.
+        const QWidget* focused = QApplication::focusWidget();
+        if (watched != Surface ||
+            (focused != nullptr && focused != Surface && Surface->isAncestorOf(focused)))
             return false;
         auto* k = static_cast<QKeyEvent*>(event);
         const bool fresh = keyRepeats_.NewPress(*k);
