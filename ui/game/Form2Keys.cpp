@@ -260,8 +260,10 @@ void Form2::PutBackKeyHelp() {
 }
 
 bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
-    // Shortcuts and access keys are the menus'; a held mouse button owns the play.
-    if ((shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || mouseHeld_)
+    // Shortcuts and access keys are the menus'; a held mouse button or a
+    // finger on the board owns the play.
+    if ((shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || mouseHeld_ ||
+        touchPoint_ != -1)
         return false;
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
