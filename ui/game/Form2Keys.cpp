@@ -183,7 +183,6 @@ void Form2::PlaceNameCursorOnFreeBox() {
 void Form2::ActOnKeyCursor() {
     // What the move did is said after the cursor's new place.
     AnnouncementHold hold;
-    GameGlobals& gg = g();
     if (Keys.Exploring && !Keys.Holding) {
         Announce(Surface, "Nessuna lettera presa: N torna alle lettere da sistemare");
         return;
@@ -200,12 +199,13 @@ void Form2::ActOnKeyCursor() {
         const QPointF c = NameBoxCentre(Keys.Row, Keys.Column);
         FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
         Keys.Holding = false;
-        const std::string before = gg.LetterPool;
-        ShowDrop(Play.Drop(Keys.Row, Keys.Column));
+        const PlayAnswer answer = Play.Drop(Keys.Row, Keys.Column);
+        ShowDrop(answer);
         // A wrong letter has closed the window: nothing of it is touched.
         if (IsUnloading())
             return;
-        if (gg.LetterPool == before) {
+        // A completed board has been replaced by the next one.
+        if (answer.Outcome != PlayOutcome::BoardComplete) {
             AnnounceItemName(Surface, row, -1);
             AnnounceItemName(Surface, 0, Keys.Pool - 1);
         }
