@@ -1,7 +1,5 @@
 #include "ui/Form8.h"
 
-#include "ui/FocusFrame.h"
-
 #include "app/QtText.h"
 #include "ui/AppContext.h"
 #include "ui/FocusFrame.h"

@@ -127,6 +127,47 @@ TEST_F(Editor, ListsMadeElsewhereOpenAsTheGameReadsThem) {
     ASSERT_EQ(outside.Notes.size(), 2);
     EXPECT_TRUE(outside.Notes[0].contains(QString::fromUtf8("«due» non si trova nella cartella")));
     EXPECT_TRUE(outside.Notes[1].contains(QString::fromUtf8("nomina la voce «3», che nel file non c'è")));
+
+    // Entries no lesson names, and a second entry under an id already
+    // taken, have no genre to edit them in: saving would lose them.
+    struct Case {
+        const char* what;
+        const char* entries; // texts of entries 0, 1, ... ("=" repeats the last id)
+        const char* lesson;  // the entry ids the one lesson names
+        const char* note;    // empty for none
+    } cases[] = {
+        {"every entry in the lesson", "uno due", "0 1", ""},
+        {"one left out", "uno due", "0", "1 voce che non è in nessuna lezione (da «due»)"},
+        {"two left out", "uno due tre", "1", "2 voci che non sono in nessuna lezione (da «uno»)"},
+        {"a second entry under id 0", "uno =bis", "0", "1 voce che non è in nessuna lezione (da «bis»)"},
+    };
+    for (const Case& c : cases) {
+        std::string entries;
+        int id = -1;
+        for (QString text : QString(c.entries).split(' ')) {
+            if (!text.startsWith('='))
+                ++id;
+            text.remove('=');
+            entries += "<entry id=\"" + std::to_string(id) + "\"><translation id=\"0\"><text>" +
+                       text.toStdString() + "</text></translation></entry>";
+        }
+        std::string lesson;
+        for (const QString& e : QString(c.lesson).split(' '))
+            lesson += "<entry id=\"" + e.toStdString() + "\"/>";
+        std::ofstream(scratch.Path() / "lista" / "sparse.kvtml")
+            << "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries>" << entries
+            << "</entries><lessons><container><name>A</name>" << lesson << "</container></lessons></kvtml>";
+        const EditorOpened sparse = OpenEditorList(scratch.Path() / "lista" / "sparse.kvtml");
+        ASSERT_TRUE(sparse.List.has_value()) << c.what;
+        if (*c.note == '\0') {
+            EXPECT_TRUE(sparse.Notes.isEmpty()) << c.what << ": " << sparse.Notes.join("; ").toStdString();
+        } else {
+            ASSERT_EQ(sparse.Notes.size(), 1) << c.what;
+            EXPECT_TRUE(sparse.Notes[0].startsWith(QString::fromUtf8(c.note)))
+                << sparse.Notes[0].toStdString();
+            EXPECT_TRUE(sparse.Notes[0].endsWith("andrebbero perse")) << c.what;
+        }
+    }
 }
 
 // Closing with changes not saved asks first; cancelling keeps the window.

@@ -598,3 +598,46 @@ TEST_F(Keyboard, TabGoesFromTheBoardToTheDescriptionAndBack) {
 }
 
 } // namespace
+
+namespace {
+
+// A key typed where the focus is, in the description, on a help button or
+// on the logo, is that control's, never the board's: it reaches the board
+// only as Qt hands a key the control leaves on to the control's parent.
+TEST_F(Keyboard, KeysOfAnotherControlLeaveTheBoardAlone) {
+    StartGame("a\\ROBOT\\Un robot.\r\n");
+    Press(Qt::Key_Right);                          // the cursor shows on pool box 1
+    Presses({Qt::Key_H, Qt::Key_1, Qt::Key_Left}); // the description shows; the picture goes back
+    ASSERT_TRUE(f->Text1->isVisible());
+    ASSERT_EQ(f->Keys.Pool, 1);
+    struct Case {
+        const char* what;
+        QWidget* control;
+        Qt::Key key;
+    } cases[] = {
+        {"Enter in the description", f->Text1, Qt::Key_Return},
+        {"the keypad's Enter in the description", f->Text1, Qt::Key_Enter},
+        {"an arrow on a help button", f->Image1[1], Qt::Key_Right},
+        {"N on the logo", f->Picture3, Qt::Key_N},
+        {"Esc on the logo", f->Picture3, Qt::Key_Escape},
+    };
+    for (const Case& c : cases) {
+        c.control->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.control; })) << c.what;
+        const QRegion cursor = f->Surface->Overlay();
+        QTest::keyClick(c.control, c.key);
+        EXPECT_EQ(h.G.DragIndex, 0) << c.what;
+        EXPECT_FALSE(f->Keys.Holding) << c.what;
+        EXPECT_FALSE(f->Keys.Exploring) << c.what;
+        EXPECT_EQ(f->Keys.Pool, 1) << c.what;
+        EXPECT_EQ(f->Surface->Overlay(), cursor) << c.what;
+    }
+    // Back on the board, the same keys play.
+    f->Surface->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->Surface; }));
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(f->Keys.Holding);
+    EXPECT_NE(h.G.DragIndex, 0);
+}
+
+} // namespace

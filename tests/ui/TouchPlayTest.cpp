@@ -112,6 +112,29 @@ TEST_F(TouchPlay, ASecondFingerDuringADragIsIgnored) {
     EXPECT_NE(h.G.RemainingLetters[other - 1], ' ');
 }
 
+// While a finger drags a letter, keys neither take another nor drop it:
+// the finger's letter is the one its lift drops.
+TEST_F(TouchPlay, KeysLeaveALetterHeldByAFingerAlone) {
+    const auto [k, right] = FirstEmpty(1);
+    const int p = PoolOf(right);
+    QTest::touchEvent(f->Surface, finger).press(0, Pool(p));
+    ASSERT_EQ(h.G.DragIndex, p);
+    // Checked after each key: a letter taken by keys and dropped by Enter
+    // would end the game.
+    for (Qt::Key key :
+         {Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Return, Qt::Key_N, Qt::Key_Escape}) {
+        QTest::keyClick(f->Surface, key);
+        ASSERT_EQ(h.G.DragIndex, p) << key;
+        ASSERT_FALSE(f->Keys.Holding) << key;
+        EXPECT_TRUE(f->Surface->Overlay().isEmpty()) << key;
+    }
+    QTest::touchEvent(f->Surface, finger).move(0, Box(1, k));
+    QTest::touchEvent(f->Surface, finger).release(0, Box(1, k));
+    EXPECT_EQ(h.G.BoxLetters[1][k - 1], right);
+    EXPECT_EQ(h.G.RemainingLetters[p - 1], ' ');
+    EXPECT_EQ(h.G.BoardState, 0); // no wrong letter ended the game
+}
+
 TEST_F(TouchPlay, AMousePressPutsBackALetterHeldByKeys) {
     auto key = [&](Qt::Key k) { QTest::keyClick(f->Surface, k); };
     const auto [k, right] = FirstEmpty(1);

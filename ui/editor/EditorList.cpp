@@ -243,6 +243,22 @@ EditorOpened OpenEditorList(const fs::path& file) {
             }
             list.Genres.push_back(std::move(genre));
         }
+        // Entries no lesson names (a later one with an id already taken
+        // among them) have no genre here: saving would drop them.
+        std::set<std::string> named;
+        for (const VocabularyLesson& l : v.Lessons)
+            named.insert(l.EntryIds.begin(), l.EntryIds.end());
+        std::vector<const VocabularyEntry*> left;
+        for (const VocabularyEntry& e : v.Entries)
+            if (named.count(e.Id) == 0 || byId.at(e.Id) != &e)
+                left.push_back(&e);
+        if (!left.empty())
+            out.Notes << QString(
+                             "%1 %2 in nessuna lezione (da \u00ab%3\u00bb) non si possono modificare qui: "
+                             "salvando con lo stesso nome andrebbero perse")
+                             .arg(left.size())
+                             .arg(left.size() == 1 ? "voce che non \u00e8" : "voci che non sono")
+                             .arg(Q(left.front()->Text));
     }
     out.List = std::move(list);
     return out;

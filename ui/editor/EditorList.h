@@ -51,7 +51,8 @@ struct EditorOpened {
 
 // Opens a vocabulary for editing: its lessons as genres (a file without
 // lessons is one genre named by its title); pictures are taken only from
-// inside the file's folder.
+// inside the file's folder. What it cannot hold (lessons beyond the sixth,
+// entries in no lesson) is named in Notes, since saving would lose it.
 EditorOpened OpenEditorList(const std::filesystem::path& file);
 
 // Saves the cards into "<name>-immagini" beside the file, each whole or not

@@ -99,9 +99,7 @@ void ParoleWindow::ShowWord() {
         PictureView->setPixmap(QPixmap::fromImage(w->Card));
     else
         PictureView->setText("Nessuna immagine: l'aiuto mostrer\u00e0 la scheda senza aiuto.");
-    const QString problem = w != nullptr ? Problem(w->Text) : QString();
-    WordCheck->setText(problem.isEmpty() ? QString() : "Il gioco non pu\u00f2 usarla: " + problem + ".");
-    WordCheck->setAccessibleDescription(WordCheck->text());
+    ShowWordCheck(w != nullptr ? w->Text : QString());
     showing_ = false;
     UpdateButtons();
 }
@@ -111,7 +109,11 @@ void ParoleWindow::UpdateWordItem(int row) {
     if (g == nullptr || row < 0 || row >= static_cast<int>(g->Words.size()))
         return;
     WordList->item(row)->setText(ItemText(g->Words[static_cast<std::size_t>(row)]));
-    const QString problem = Problem(g->Words[static_cast<std::size_t>(row)].Text);
+    ShowWordCheck(g->Words[static_cast<std::size_t>(row)].Text);
+}
+
+void ParoleWindow::ShowWordCheck(const QString& word) {
+    const QString problem = Problem(word);
     WordCheck->setText(problem.isEmpty() ? QString() : "Il gioco non pu\u00f2 usarla: " + problem + ".");
     WordCheck->setAccessibleDescription(WordCheck->text());
 }

@@ -67,6 +67,8 @@ private:
     void ShowGenre();
     void ShowWord();
     void UpdateWordItem(int row);
+    // Why the board cannot play word, beside it; nothing when it can.
+    void ShowWordCheck(const QString& word);
     void UpdateTitle();
     void UpdateButtons();
     void MarkChanged();

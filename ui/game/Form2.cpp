@@ -271,9 +271,7 @@ void Form2::LayoutBoard() {
         Image1[i]->hide();
     gg.StartTime = s().clock.TimeOfDay();
     KeyCursorNewBoard();
-    const auto letters = std::count_if(gg.RemainingLetters.begin(), gg.RemainingLetters.end(),
-                                       [](char c) { return c != ' '; });
-    Announce(Surface, SpokenNewBoard(gg.GenreNames[gg.GenreIndex], gg.NameCount, static_cast<int>(letters)));
+    Announce(Surface, SpokenNewBoard(gg.GenreNames[gg.GenreIndex], Play.Names(), Play.LettersLeft()));
 }
 
 void Form2::HideTile() {

@@ -6,6 +6,7 @@
 // number, or Enter on a help button reached by Tab, shows that row's help
 // picture until the next key.
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include "core/Board.h"
@@ -182,7 +183,6 @@ void Form2::PlaceNameCursorOnFreeBox() {
 void Form2::ActOnKeyCursor() {
     // What the move did is said after the cursor's new place.
     AnnouncementHold hold;
-    GameGlobals& gg = g();
     if (Keys.Exploring && !Keys.Holding) {
         Announce(Surface, "Nessuna lettera presa: N torna alle lettere da sistemare");
         return;
@@ -199,12 +199,13 @@ void Form2::ActOnKeyCursor() {
         const QPointF c = NameBoxCentre(Keys.Row, Keys.Column);
         FollowWithTile(static_cast<float>(c.x()), static_cast<float>(c.y()));
         Keys.Holding = false;
-        const std::string before = gg.LetterPool;
-        ShowDrop(Play.Drop(Keys.Row, Keys.Column));
+        const PlayAnswer answer = Play.Drop(Keys.Row, Keys.Column);
+        ShowDrop(answer);
         // A wrong letter has closed the window: nothing of it is touched.
         if (IsUnloading())
             return;
-        if (gg.LetterPool == before) {
+        // A completed board has been replaced by the next one.
+        if (answer.Outcome != PlayOutcome::BoardComplete) {
             AnnounceItemName(Surface, row, -1);
             AnnounceItemName(Surface, 0, Keys.Pool - 1);
         }
@@ -259,8 +260,10 @@ void Form2::PutBackKeyHelp() {
 }
 
 bool Form2::Form_KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
-    // Shortcuts and access keys are the menus'; a held mouse button owns the play.
-    if ((shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || mouseHeld_)
+    // Shortcuts and access keys are the menus'; a held mouse button or a
+    // finger on the board owns the play.
+    if ((shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || mouseHeld_ ||
+        touchPoint_ != -1)
         return false;
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
@@ -344,7 +347,11 @@ bool Form2::KeysFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        if (watched != Surface)
+        // A key the focused description, help button or logo leaves on
+        // reaches the board as its parent: it is not the board's.
+        const QWidget* focused = QApplication::focusWidget();
+        if (watched != Surface ||
+            (focused != nullptr && focused != Surface && Surface->isAncestorOf(focused)))
             return false;
         auto* k = static_cast<QKeyEvent*>(event);
         const bool fresh = keyRepeats_.NewPress(*k);
