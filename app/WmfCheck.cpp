@@ -236,6 +236,14 @@ const char* ShortRecord(const Reader& r, std::uint16_t function, std::size_t p, 
     if (width == 0 || height == 0 || width * height > MaxBitmapPixels)
         return "bitmap out of proportion";
     const std::uint64_t bytesLeft = 2 * static_cast<std::uint64_t>(words - at);
+    // libwmf allocates the palette from the header's count of colours
+    // alone: the palette must lie within the record, after the header.
+    if (headerBytes != 12) {
+        if (words < at + 20 || bytesLeft < headerBytes)
+            return "bitmap header beyond the record";
+        if (r.DoubleWord(b + 32) > (bytesLeft - headerBytes) / 4)
+            return "palette beyond the record";
+    }
     if (compression == 0 || compression == 3) {
         const std::uint64_t row = (width * std::max<std::uint64_t>(bits, 1) + 31) / 32 * 4;
         if (row * height > bytesLeft)

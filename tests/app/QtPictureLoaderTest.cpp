@@ -345,6 +345,12 @@ TEST(QtPictureLoaderMetafile, HostileFilesAreRefusedOrBounded) {
     bitmap.Placeable(0, 0, 2000, 1000, 1000);
     bitmap.Record(0x0F43,
                   {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0, 40, 0, 30000, 0, 30000, 0, 1, 24, 0, 0});
+    WmfWriter palette; // an 8 x 8 brush whose header counts 1.9 billion colours
+    palette.Placeable(0, 0, 2000, 1000, 1000);
+    std::vector<std::uint16_t> brush = {3, 0,  40, 0, 8, 0, 8, 0,      1,      1, 0,
+                                        0, 32, 0,  0, 0, 0, 0, 0x6F43, 0x7275, 0, 0};
+    brush.resize(brush.size() + 16, 0xAAAA); // the pixels, and no palette
+    palette.Record(0x0142, brush);
 
     const struct {
         std::string Bytes;
@@ -356,6 +362,7 @@ TEST(QtPictureLoaderMetafile, HostileFilesAreRefusedOrBounded) {
         {noEnd, "no end record"},
         {points.Bytes(), "points beyond the record"},
         {bitmap.Bytes(), "bitmap out of proportion"},
+        {palette.Bytes(), "palette beyond the record"},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(CheckMetafile(c.Bytes).Fault, c.Fault);
