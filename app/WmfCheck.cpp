@@ -61,6 +61,42 @@ bool Clips(std::uint16_t function) {
     }
 }
 
+// What a record costs as drawn: every shape, line, pixel, picture and text
+// the player draws becomes one element to write, read again and paint; a
+// text costs its font's layout too. 0 for a record that draws nothing.
+std::size_t DrawingUnits(std::uint16_t function) {
+    switch (function) {
+    case TextOut:
+    case ExtTextOut:
+        return TextDrawingUnits;
+    case LineTo:
+    case Polygon:
+    case Polyline:
+    case PolyPolygon:
+    case Ellipse:
+    case Rectangle:
+    case RoundRect:
+    case Arc:
+    case Pie:
+    case Chord:
+    case SetPixel:
+    case PatBlt:
+    case FloodFill:
+    case ExtFloodFill:
+    case FillRegion:
+    case PaintRegion:
+    case BitBlt:
+    case StretchBlt:
+    case DibBitBlt:
+    case DibStretchBlt:
+    case StretchDib:
+    case SetDibToDev:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 // The counts that grow the player's work faster than the file, taken record
 // by record; each errs high. A RestoreDC is taken to go back one state
 // whatever it asks, and an object takes the lowest free slot.
@@ -92,6 +128,10 @@ public:
             if (check.ClipRecords == MaxClipRecords)
                 return "clipping records beyond the bound";
             ++check.ClipRecords;
+        } else if (const std::size_t units = DrawingUnits(function); units > 0) {
+            if (check.DrawingRecords + units > MaxDrawingRecords)
+                return "drawing records beyond the bound";
+            check.DrawingRecords += units;
         }
         return nullptr;
     }

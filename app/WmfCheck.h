@@ -43,6 +43,9 @@ struct MetafileCheck {
     std::size_t SaveDepth = 0;
     std::size_t LiveObjects = 0;
     std::size_t ClipRecords = 0;
+    // The records that draw, a text counted as TextDrawingUnits of them:
+    // each is one more element for the drawing to write, read and paint.
+    std::size_t DrawingRecords = 0;
 
     // Where the records played end: the file's end record, or the first
     // record that would take one of those counts beyond its bound. Then Cut
@@ -57,6 +60,10 @@ struct MetafileCheck {
 inline constexpr std::size_t MaxSaveDepth = 256;
 inline constexpr std::size_t MaxLiveObjects = 1024;
 inline constexpr std::size_t MaxClipRecords = 1024;
+// The real pictures draw at most 150 shapes and 26 texts; 4,096 shapes take
+// some 200 ms to draw, where 65,536 took 1.5 s for each size drawn.
+inline constexpr std::size_t MaxDrawingRecords = 4096;
+inline constexpr std::size_t TextDrawingUnits = 4;
 
 // A metafile is refused when its headers are cut short or not a metafile's,
 // when it claims a largest record bigger than the file or smaller than one

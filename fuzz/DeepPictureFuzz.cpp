@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(file.size() <= MaxPictureBytes);
     const MetafileCheck check = CheckMetafile(file);
     FUZZ_CHECK(check.SaveDepth <= MaxSaveDepth && check.LiveObjects <= MaxLiveObjects &&
-               check.ClipRecords <= MaxClipRecords);
+               check.ClipRecords <= MaxClipRecords && check.DrawingRecords <= MaxDrawingRecords);
     FUZZ_CHECK(check.End <= file.size());
     const QByteArray bytes = QByteArray::fromStdString(file);
     const QImage natural = QtPictureLoader::RenderMetafile(bytes);

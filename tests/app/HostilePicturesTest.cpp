@@ -91,6 +91,16 @@ TEST(MetafileGrowth, AFileBeyondABoundIsPlayedUpToItAndABalancedOneWhole) {
          "clipping records beyond the bound"},
         {"40,000 clip intersections", repeat(40000, clip(IntersectClipRect)),
          "clipping records beyond the bound"},
+        // 65,536 small squares took 1.4 s to draw at each size, 16,384 texts
+        // longer; a text counts as several shapes.
+        {"65,536 shapes", repeat(65536, [](WmfWriter& w) { w.Rectangle(10, 10, 20, 20); }),
+         "drawing records beyond the bound"},
+        {"16,384 texts", repeat(16384, [](WmfWriter& w) { w.Text(10, 10, "AB"); }),
+         "drawing records beyond the bound"},
+        {"texts at the bound, less the two fills",
+         repeat(static_cast<int>(MaxDrawingRecords / TextDrawingUnits) - 1,
+                [](WmfWriter& w) { w.Text(10, 10, "AB"); }),
+         ""},
         // A RestoreDC of any depth counts as one state given back.
         {"saved states given back by a deep restore",
          repeat(1000,
@@ -122,6 +132,9 @@ TEST(MetafileGrowth, AFileBeyondABoundIsPlayedUpToItAndABalancedOneWhole) {
          repeat(static_cast<int>(MaxLiveObjects) - 3, [](WmfWriter& w) { w.NullPen(); }), ""},
         {"saved states at the bound",
          repeat(static_cast<int>(MaxSaveDepth), [](WmfWriter& w) { w.Record(SaveDC, {}); }), ""},
+        {"shapes at the bound, with the two fills",
+         repeat(static_cast<int>(MaxDrawingRecords) - 2, [](WmfWriter& w) { w.Rectangle(10, 10, 20, 20); }),
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -132,6 +145,7 @@ TEST(MetafileGrowth, AFileBeyondABoundIsPlayedUpToItAndABalancedOneWhole) {
         EXPECT_LE(check.SaveDepth, MaxSaveDepth);
         EXPECT_LE(check.LiveObjects, MaxLiveObjects);
         EXPECT_LE(check.ClipRecords, MaxClipRecords);
+        EXPECT_LE(check.DrawingRecords, MaxDrawingRecords);
         const QImage image = QtPictureLoader::RenderMetafile(QByteArray::fromStdString(bytes));
         ASSERT_FALSE(image.isNull());
         const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
@@ -159,6 +173,7 @@ TEST(MetafileGrowth, TheRealPicturesStayFarWithinTheBounds) {
         EXPECT_LE(check.SaveDepth * 10, MaxSaveDepth) << name;
         EXPECT_LE(check.LiveObjects * 10, MaxLiveObjects) << name;
         EXPECT_LE(check.ClipRecords * 10, MaxClipRecords) << name;
+        EXPECT_LE(check.DrawingRecords * 10, MaxDrawingRecords) << name;
     }
 }
 
