@@ -6,8 +6,11 @@
 // libraries, the connection to the display, the style and its fonts, and a
 // backing store of each window's size in device pixels.
 //
-// It first shows a plain window of the start window's size (no menu bar, as
-// the start window has none) and ends once that is painted. With --game it
+// It first shows a main window with a menu bar of the start window's size,
+// the yardstick the start-up figure has always been taken against (its
+// menu's text brings in the font set-up any window with text pays), and
+// ends once that is painted; with --plain that window is a plain one with
+// nothing to draw, no text among it. With --game it
 // then shows a main window with a menu bar of the game window's size, as the
 // game's first board does, and ends once that is painted, printing the
 // window sizes and its peak memory (KB) as the game's probe does. The sizes
@@ -66,9 +69,11 @@ void End(const QWidget* start, const QWidget* board) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool game = false;
-    for (int i = 1; i < argc; ++i)
+    bool game = false, plain = false;
+    for (int i = 1; i < argc; ++i) {
         game = game || std::strcmp(argv[i], "--game") == 0;
+        plain = plain || std::strcmp(argv[i], "--plain") == 0;
+    }
     const QSize startSize = SizeArgument(argc, argv, "--start", QSize(640, 480));
     const QSize boardSize = SizeArgument(argc, argv, "--board", QSize(1280, 687));
     QApplication app(argc, argv);
@@ -85,8 +90,10 @@ int main(int argc, char** argv) {
             pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
         pa_threaded_mainloop_unlock(loop);
     }
-    Painted<QWidget> start;
+    Painted<QMainWindow> start;
     Painted<QMainWindow> board;
+    if (!plain)
+        start.menuBar()->addMenu("&Opzioni")->addAction("&Fine");
     start.setFixedSize(startSize);
     start.then = [&] {
         if (!game)
