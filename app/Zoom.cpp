@@ -2,14 +2,13 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtGui/private/qhighdpiscaling_p.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fontconfig/fontconfig.h>
 #include <string>
-#include <vector>
 
 namespace velmora {
 
@@ -40,26 +39,10 @@ std::optional<double> Factor(const char* text) {
     return factor;
 }
 
-// The primary screen's logical size, read by an application that lives only
-// for this: Qt reads its scale factor once, when its application starts.
-QSize ProbeScreen(int argc, char** argv) {
-    // Qt takes its own options out of the arguments it is given; the game's
-    // application must still see them.
-    std::vector<char*> copy(argv, argv + argc);
-    copy.push_back(nullptr);
-    int count = argc;
-    QSize size;
-    {
-        const QGuiApplication probe(count, copy.data());
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen != nullptr)
-            size = screen->geometry().size();
-        // Qt's font database, on its way out, loads the font configuration
-        // only to destroy it; a reference of ours keeps it for the game's
-        // application, which loads it anyway.
-        FcConfigReference(nullptr);
-    }
-    return size;
+// The scale factor given to Qt before the game's own: QT_SCALE_FACTOR, 1
+// when it holds none.
+double BaseFactor() {
+    return Factor(std::getenv("QT_SCALE_FACTOR")).value_or(1);
 }
 
 } // namespace
@@ -71,25 +54,34 @@ std::optional<double> ZoomOverride(const char* text) {
     return zoom;
 }
 
-double ApplyZoom(int argc, char** argv) {
+double ApplyZoom() {
     const char* asked = std::getenv("VELMORA_ZOOM");
-    std::optional<double> zoom = ZoomOverride(asked);
-    if (!zoom && asked != nullptr && *asked != '\0')
-        std::fprintf(stderr, "velmora: VELMORA_ZOOM=%s is not a zoom from %g to %g; choosing one\n", asked,
-                     MinZoom, MaxZoom);
+    const std::optional<double> zoom = ZoomOverride(asked);
     if (!zoom) {
-        const QSize screen = ProbeScreen(argc, argv);
-        zoom = ZoomFor(screen.width(), screen.height());
+        if (asked != nullptr && *asked != '\0')
+            std::fprintf(stderr, "velmora: VELMORA_ZOOM=%s is not a zoom from %g to %g; choosing one\n",
+                         asked, MinZoom, MaxZoom);
+        return 0;
     }
     if (*zoom == 1)
         return 1;
-    // A factor the desktop or the player set for Qt stays under the zoom;
-    // the probe's logical size already had it applied.
-    const double base = Factor(std::getenv("QT_SCALE_FACTOR")).value_or(1);
+    // A factor the desktop or the player already gave Qt is kept under ours.
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", base * *zoom);
+    std::snprintf(text, sizeof text, "%.6g", BaseFactor() * *zoom);
     setenv("QT_SCALE_FACTOR", text, 1);
     return *zoom;
+}
+
+double ChooseZoom() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen != nullptr ? screen->geometry().size() : QSize();
+    const double zoom = ZoomFor(size.width(), size.height());
+    // Qt reads QT_SCALE_FACTOR once, as its application starts, before the
+    // screen can be read: its global factor is changed in its place (Qt's
+    // private interface, which takes it while no window exists).
+    if (zoom != 1)
+        QHighDpiScaling::setGlobalFactor(BaseFactor() * zoom);
+    return zoom;
 }
 
 } // namespace velmora

@@ -28,11 +28,18 @@ double ZoomFor(int logicalWidth, int logicalHeight);
 // or out-of-range value.
 std::optional<double> ZoomOverride(const char* text);
 
-// The factor for this run, set as Qt's scale factor (QT_SCALE_FACTOR, times
-// any factor already there); call before the QApplication is created.
-// VELMORA_ZOOM decides when it holds a valid factor (an invalid one is said
-// on standard error and ignored); otherwise a short-lived QGuiApplication
-// reads the primary screen's logical size first. argv is left as it is.
-double ApplyZoom(int argc, char** argv);
+// The factor VELMORA_ZOOM asks for, set as Qt's scale factor
+// (QT_SCALE_FACTOR, times any factor already there); call before the
+// QApplication is created. 0 when it asks for none (an invalid value is said
+// on standard error and ignored): the screen then decides, through
+// ChooseZoom.
+double ApplyZoom();
+
+// When ApplyZoom left the choice to the screen: the factor for the primary
+// screen's logical size, made Qt's global scale factor (times any
+// QT_SCALE_FACTOR). Call once the QApplication exists, before its first
+// window: the screen is read through the game's own application, and no
+// window yet has a size to change.
+double ChooseZoom();
 
 } // namespace velmora

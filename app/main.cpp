@@ -39,9 +39,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     velmora::InstallQuietStart();
-    // One factor for the whole run, before the first window.
-    velmora::ApplyZoom(argc, argv);
+    // One factor for the whole run, before the first window: the one asked
+    // for, else the screen's.
+    const bool zoomAsked = velmora::ApplyZoom() != 0;
     QApplication app(argc, argv);
+    if (!zoomAsked)
+        velmora::ChooseZoom();
     velmora::InstallFontSubstitutions();
     velmora::InstallItalianTranslations();
     // The desktop links the windows to the menu entry of this id.

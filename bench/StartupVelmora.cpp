@@ -46,8 +46,10 @@ private:
 
 int main(int argc, char** argv) {
     const bool game = argc > 1 && std::strcmp(argv[1], "--game") == 0;
-    velmora::ApplyZoom(argc, argv);
+    const bool zoomAsked = velmora::ApplyZoom() != 0;
     QApplication app(argc, argv);
+    if (!zoomAsked)
+        velmora::ChooseZoom();
     velmora::InstallFontSubstitutions();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     velmora::GameGlobals globals;

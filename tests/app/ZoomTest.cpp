@@ -84,7 +84,8 @@ TEST(Zoom, OverrideReadsAFactorFromHalfToEight) {
 }
 
 // The factor asked for becomes Qt's scale factor, times one already set; a
-// zoom of 1 leaves Qt's alone.
+// zoom of 1 leaves Qt's alone, and so does a value that asks for none,
+// leaving the choice to the screen (0).
 TEST(Zoom, TheAskedFactorBecomesQtsScaleFactor) {
     const struct {
         const char* Asked;
@@ -92,9 +93,10 @@ TEST(Zoom, TheAskedFactorBecomesQtsScaleFactor) {
         double Zoom;
         const char* After;
     } cases[] = {
-        {"1.5", nullptr, 1.5, "1.5"}, {"2", nullptr, 2, "2"},  {"1,25", nullptr, 1.25, "1.25"},
-        {"1.5", "2", 1.5, "3"},       {"2", "1.25", 2, "2.5"}, {"1", nullptr, 1, nullptr},
-        {"1", "2", 1, "2"},           {"3", "junk", 3, "3"},
+        {"1.5", nullptr, 1.5, "1.5"}, {"2", nullptr, 2, "2"},     {"1,25", nullptr, 1.25, "1.25"},
+        {"1.5", "2", 1.5, "3"},       {"2", "1.25", 2, "2.5"},    {"1", nullptr, 1, nullptr},
+        {"1", "2", 1, "2"},           {"3", "junk", 3, "3"},      {"", nullptr, 0, nullptr},
+        {"junk", "2", 0, "2"},        {"9", nullptr, 0, nullptr},
     };
     const char* savedZoom = std::getenv("VELMORA_ZOOM");
     const char* savedFactor = std::getenv("QT_SCALE_FACTOR");
@@ -106,9 +108,7 @@ TEST(Zoom, TheAskedFactorBecomesQtsScaleFactor) {
             setenv("QT_SCALE_FACTOR", c.Before, 1);
         else
             unsetenv("QT_SCALE_FACTOR");
-        char name[] = "velmora";
-        char* argv[] = {name, nullptr};
-        EXPECT_EQ(ApplyZoom(1, argv), c.Zoom) << c.Asked;
+        EXPECT_EQ(ApplyZoom(), c.Zoom) << c.Asked;
         const char* after = std::getenv("QT_SCALE_FACTOR");
         if (c.After == nullptr)
             EXPECT_EQ(after, nullptr) << c.Asked;

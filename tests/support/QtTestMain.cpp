@@ -13,9 +13,11 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     // Started as the game starts, its zoom chosen from the screen.
-    if (std::getenv("VELMORA_TEST_ZOOM") != nullptr)
-        velmora::ApplyZoom(argc, argv);
+    const bool zoomed = std::getenv("VELMORA_TEST_ZOOM") != nullptr;
+    const bool zoomAsked = zoomed && velmora::ApplyZoom() != 0;
     QApplication app(argc, argv);
+    if (zoomed && !zoomAsked)
+        velmora::ChooseZoom();
     velmora::InstallFontSubstitutions();
     velmora::InstallItalianTranslations();
     return RUN_ALL_TESTS();
