@@ -36,12 +36,21 @@ std::chrono::nanoseconds ThreadTime() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// libwmf asks after every record; the thread's clock is a system call, so
+// it is read only every few records (a record's own work is bounded by the
+// check's counts).
+constexpr unsigned RecordsPerClockReading = 32;
+
 struct PlayDeadline {
     std::chrono::nanoseconds End;
+    unsigned Asked = 0;
 };
 
 int PastDeadline(void* context, float) {
-    return ThreadTime() > static_cast<PlayDeadline*>(context)->End ? 1 : 0;
+    auto* deadline = static_cast<PlayDeadline*>(context);
+    if (++deadline->Asked % RecordsPerClockReading != 0)
+        return 0;
+    return ThreadTime() > deadline->End ? 1 : 0;
 }
 
 std::string_view View(const QByteArray& b) {
@@ -204,7 +213,7 @@ QImage RenderMetafile(const QByteArray& bytes, QSize size, bool fit, qreal ratio
     if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), static_cast<long>(data.size())) !=
         wmf_E_None)
         return QImage();
-    PlayDeadline deadline{ThreadTime() + MaxPlayTime};
+    PlayDeadline deadline{ThreadTime() + MaxPlayTime, 0};
     wmf_status_function(api, &deadline, &PastDeadline);
     wmfD_Rect ink{};
     if (wmf_scan(api, 0, &ink) != wmf_E_None)
