@@ -9,7 +9,8 @@
 // It first shows a main window with a menu bar of the start window's size,
 // the yardstick the start-up figure has always been taken against (its
 // menu's text brings in the font set-up any window with text pays), and
-// ends once that is painted; with --plain that window is a plain one with
+// ends once that is painted (with --mapped, once it is mapped: its first
+// expose, before it paints); with --plain that window is a plain one with
 // nothing to draw, no text among it. With --game it
 // then shows a main window with a menu bar of the game window's size, as the
 // game's first board does, and ends once that is painted, printing the
@@ -29,6 +30,8 @@
 #include <pulse/thread-mainloop.h>
 #include <sys/resource.h>
 #include <utility>
+
+#include "FirstExpose.h"
 
 namespace {
 
@@ -69,9 +72,10 @@ void End(const QWidget* start, const QWidget* board) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool game = false, plain = false;
+    bool game = false, plain = false, mapped = false;
     for (int i = 1; i < argc; ++i) {
         game = game || std::strcmp(argv[i], "--game") == 0;
+        mapped = mapped || std::strcmp(argv[i], "--mapped") == 0;
         plain = plain || std::strcmp(argv[i], "--plain") == 0;
     }
     const QSize startSize = SizeArgument(argc, argv, "--start", QSize(640, 480));
@@ -105,6 +109,9 @@ int main(int argc, char** argv) {
         board.then = [&] { End(&start, &board); };
         board.show();
     };
+    FirstExpose exposed([&] { End(&start, nullptr); });
     start.show();
+    if (mapped)
+        start.windowHandle()->installEventFilter(&exposed);
     return app.exec();
 }

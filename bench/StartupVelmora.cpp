@@ -1,5 +1,6 @@
 // Starts the game as velmora does, its zoom chosen from the screen, and
-// quits once the start window has been painted on screen; with --game it
+// quits once the start window has been painted on screen (with --mapped,
+// once it is mapped: its first expose, before it paints); with --game it
 // then plays the opening of a game and quits once the game window has been
 // painted with its first board, printing the two windows' sizes (logical
 // pixels) and the peak memory in kilobytes.
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <utility>
+
+#include "FirstExpose.h"
 
 #include "app/Fonts.h"
 #include "app/PlatformServices.h"
@@ -46,6 +49,7 @@ private:
 
 int main(int argc, char** argv) {
     const bool game = argc > 1 && std::strcmp(argv[1], "--game") == 0;
+    const bool mapped = argc > 1 && std::strcmp(argv[1], "--mapped") == 0;
     const bool zoomAsked = velmora::ApplyZoom() != 0;
     QApplication app(argc, argv);
     if (!zoomAsked)
@@ -69,7 +73,10 @@ int main(int argc, char** argv) {
         ctx.form1().ChooseGenre(0);
         ctx.form2().Surface->installEventFilter(&board);
     });
+    FirstExpose exposed(End);
     ctx.form1().Show();
+    if (mapped)
+        ctx.form1().windowHandle()->installEventFilter(&exposed);
     ctx.form1().Surface->installEventFilter(&painted);
     return app.exec();
 }

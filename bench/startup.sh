@@ -6,8 +6,9 @@
 # The bare program (StartupBare.cpp) shows windows of the sizes the game
 # shows, learnt from the game's first run, each a main window with a menu
 # bar and nothing else: start-up is each program's wall time to its start
-# window painted on screen (also given against a plain window with no text
-# at all, which never sets up a font); peak memory
+# window mapped (its first expose, which the figure is judged by) and to it
+# painted on screen (also given against a plain window with no text at all,
+# which never sets up a font); peak memory
 # is its largest resident size once its second window, the game's with the
 # first board, has been painted. What any Qt program pays to show windows of
 # those sizes (its libraries, the display connection, a backing store a
@@ -49,18 +50,23 @@ body() {
     elapsed "$bare" "${sizes[@]}" >/dev/null
     # Taken in turn, so that both meet the same load on the machine.
     local bare_times=() plain_times=() game_times=() unzoomed_times=() told_times=() bare_memory=() game_memory=()
+    local bare_mapped=() game_mapped=()
     for _ in $(seq "$runs"); do
         bare_times+=("$(QT_SCALE_FACTOR=$ZOOM elapsed "$bare" "${sizes[@]}")")
         plain_times+=("$(QT_SCALE_FACTOR=$ZOOM elapsed "$bare" --plain "${sizes[@]}")")
         game_times+=("$(elapsed "$game")")
         unzoomed_times+=("$(VELMORA_ZOOM=1 elapsed "$game")")
         told_times+=("$(VELMORA_ZOOM=$ZOOM elapsed "$game")")
+        bare_mapped+=("$(QT_SCALE_FACTOR=$ZOOM elapsed "$bare" --mapped "${sizes[@]}")")
+        game_mapped+=("$(elapsed "$game" --mapped)")
     done
     for _ in 1 2 3 4 5; do
         bare_memory+=("$(QT_SCALE_FACTOR=$ZOOM "$bare" --game "${sizes[@]}" 2>/dev/null | tail -n 1)")
         game_memory+=("$("$game" --game 2>/dev/null | tail -n 1)")
     done
-    local tb tp tg tu tt mb mg
+    local tb tp tg tu tt mb mg mapb mapg
+    mapb=$(median "${bare_mapped[@]}")
+    mapg=$(median "${game_mapped[@]}")
     tb=$(median "${bare_times[@]}")
     tp=$(median "${plain_times[@]}")
     tg=$(median "${game_times[@]}")
@@ -69,7 +75,9 @@ body() {
     mb=$(median "${bare_memory[@]}")
     mg=$(median "${game_memory[@]}")
     echo "screen ${SCREEN}, zoom ${ZOOM}; windows of ${start} and ${board} logical pixels"
-    echo "start-up: velmora ${tg} ms, bare window ${tb} ms, ratio $(awk "BEGIN { printf \"%.2f\", $tg / $tb }")" \
+    echo "start-up to a mapped start window: velmora ${mapg} ms, bare window ${mapb} ms," \
+        "ratio $(awk "BEGIN { printf \"%.2f\", $mapg / $mapb }")"
+    echo "start-up to a painted start window: velmora ${tg} ms, bare window ${tb} ms, ratio $(awk "BEGIN { printf \"%.2f\", $tg / $tb }")" \
         "(plain window with no text ${tp} ms, ratio $(awk "BEGIN { printf \"%.2f\", $tg / $tp }"))"
     echo "peak memory: velmora ${mg} KB, bare windows ${mb} KB, ratio $(awk "BEGIN { printf \"%.2f\", $mg / $mb }")"
     echo "zoom on start: $((tg - tu)) ms (velmora unzoomed ${tu} ms; zoom told by VELMORA_ZOOM ${tt} ms," \
