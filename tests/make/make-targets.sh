@@ -32,7 +32,7 @@ printf '%s\n' "$builds" | grep -q -v -e '--target velmora$' && fail "make run bu
 installs=$(printf '%s\n' "$plan" | grep -o 'install-deps[^&;]*' | sed 's/ *$//' | sort -u)
 [ "$installs" = "install-deps game" ] || fail "make run installs more than the game's group: $installs"
 game_group=$("$src/scripts/install-deps" --list game) || fail "install-deps --list game failed"
-for p in qt6-base-dev qt6-svg-dev qt6-wayland libpulse-dev libwmf-dev libgif-dev fonts-wine; do
+for p in qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-wayland libpulse-dev libwmf-dev libgif-dev fonts-wine; do
     printf '%s\n' "$game_group" | grep -qx "$p" || fail "the game's group lacks $p"
 done
 for p in libgtest-dev libbenchmark-dev libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql chromium \
