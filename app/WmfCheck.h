@@ -61,7 +61,7 @@ inline constexpr std::size_t MaxSaveDepth = 256;
 inline constexpr std::size_t MaxLiveObjects = 1024;
 inline constexpr std::size_t MaxClipRecords = 1024;
 // The real pictures draw at most 150 shapes and 26 texts; 4,096 shapes take
-// some 200 ms to draw, where 65,536 took 1.5 s for each size drawn.
+// 80 to 260 ms to draw, where 65,536 took 1.4 s or more, at each size drawn.
 inline constexpr std::size_t MaxDrawingRecords = 4096;
 inline constexpr std::size_t TextDrawingUnits = 4;
 

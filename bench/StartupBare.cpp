@@ -7,7 +7,7 @@
 // backing store of each window's size in device pixels.
 //
 // It first shows a main window with a menu bar of the start window's size,
-// the yardstick the start-up figure has always been taken against (its
+// the yardstick the start-up figure is taken against (its
 // menu's text brings in the font set-up any window with text pays), and
 // ends once that is painted (with --mapped, once it is mapped: its first
 // expose, before it paints); with --plain that window is a plain one with
