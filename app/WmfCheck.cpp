@@ -61,6 +61,26 @@ bool Clips(std::uint16_t function) {
     }
 }
 
+// The records whose drawing is counted as the whole picture's area: fills
+// and bitmaps, whose extent the check does not read.
+bool CoversPicture(std::uint16_t function) {
+    switch (function) {
+    case FloodFill:
+    case ExtFloodFill:
+    case BitBlt:
+    case StretchBlt:
+    case DibBitBlt:
+    case DibStretchBlt:
+    case StretchDib:
+    case SetDibToDev:
+    case FillRegion:
+    case PaintRegion:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // What a record costs as drawn: every shape, line, pixel, picture and text
 // the player draws becomes one element to write, read again and paint; a
 // text costs its font's layout too. 0 for a record that draws nothing.
@@ -81,19 +101,9 @@ std::size_t DrawingUnits(std::uint16_t function) {
     case Chord:
     case SetPixel:
     case PatBlt:
-    case FloodFill:
-    case ExtFloodFill:
-    case FillRegion:
-    case PaintRegion:
-    case BitBlt:
-    case StretchBlt:
-    case DibBitBlt:
-    case DibStretchBlt:
-    case StretchDib:
-    case SetDibToDev:
         return 1;
     default:
-        return 0;
+        return CoversPicture(function) ? 1 : 0;
     }
 }
 
@@ -463,19 +473,9 @@ MetafileCheck CheckMetafile(std::string_view bytes) {
             }
             break;
         }
-        case FloodFill:
-        case ExtFloodFill:
-        case BitBlt:
-        case StretchBlt:
-        case DibBitBlt:
-        case DibStretchBlt:
-        case StretchDib:
-        case SetDibToDev:
-        case FillRegion:
-        case PaintRegion:
-            check.AreaWork += std::isfinite(pictureArea()) ? pictureArea() : 0;
-            break;
         default:
+            if (CoversPicture(function))
+                check.AreaWork += std::isfinite(pictureArea()) ? pictureArea() : 0;
             break;
         }
         at += static_cast<std::size_t>(size);
